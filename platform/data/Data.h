@@ -90,6 +90,9 @@ public:
     void Open();
     void Close();
     bool Active() const { return active_; }
+    // The text the dataset would run now (a query: its SQL joined); an open dataset whose
+    // text changed is reopened by Open().
+    virtual std::string CommandText() const { return {}; }
 
     int FieldCount() const { return static_cast<int>(fields_.size()); }
     Field& Fields(int i);
@@ -132,10 +135,14 @@ public:
 protected:
     virtual std::unique_ptr<dbe::Statement> DoOpen() = 0;  // prepared, bound and executed
     void Notify(Change c);
+    const std::string& openedText() const { return openedText_; }
 
 private:
     friend class Field;
-    void fetchOne();
+    bool fetchOne();
+    void checkActive() const;
+    void checkBrowseMode();
+    const std::vector<dbe::Value>& currentRow() const;
     std::unique_ptr<dbe::Statement> stmt_;
     std::vector<Field> fieldStore_;
     std::vector<Field*> fields_;
@@ -145,6 +152,7 @@ private:
     std::vector<dbe::Value> editBuffer_;
     std::vector<std::pair<int, std::function<void(DataSet&, Change)>>> listeners_;
     int nextListener_ = 1;
+    std::string openedText_;
 };
 
 // The database component. Queries reach it through its database name (case-insensitive).
@@ -210,7 +218,8 @@ public:
     std::string DatabaseName;  // e.g. "Data_Base"
     Strings SQL;               // changing it (through SetSQL/SQLChanged) closes the query
     UpdateSQL* UpdateObject = nullptr;
-    void SQLChanged();         // call after editing SQL.lines directly: closes, re-reads params
+    void SQLChanged();         // closes and re-reads the parameters (Open also notices a changed text)
+    std::string CommandText() const override;
     Param& ParamByName(const std::string& name);  // EDatabaseError "Parameter 'X' not found"
     int ParamCount();
     Param& Params(int i);
@@ -225,7 +234,7 @@ private:
     void syncParams();
     std::unique_ptr<dbe::Statement> prepareBound();
     std::vector<Param> params_;
-    std::string paramsFor_;
+    std::string paramsFor_;   // the SQL text the parameter list was parsed from
     int64_t rowsAffected_ = 0;
 };
 
