@@ -22,14 +22,21 @@
 namespace dbe {
 
 // An engine error. code() is the ORA number (e.g. 942, 20001); message() is the whole
-// "ORA-00942: table or view does not exist" text.
+// "ORA-00942: table or view does not exist" text. Built from the number and the text after
+// the prefix; code 0 means an engine error without an ORA number (message() = text).
+// detail() keeps SQLite's own message when the error was mapped from one (for logs and
+// debugging; never shown in place of the Oracle text).
 class Error : public core::EDatabaseError {
 public:
-    Error(int oraCode, const std::string& text);
+    Error(int oraCode, const std::string& text, std::string detail = {});
     int code() const { return code_; }
+    const std::string& detail() const { return detail_; }
+    // Builds an Error from a complete "ORA-nnnnn: text" message (any other text: code 0).
+    static Error FromMessage(const std::string& message, std::string detail = {});
 
 private:
     int code_;
+    std::string detail_;
 };
 
 // The opaque connection handle (the host's hDBIDb). Value 0 is never issued.
@@ -111,6 +118,9 @@ public:
     // Convenience: prepare, bind, execute to the end; returns rows affected.
     virtual int64_t execute(const std::string& oracleSql,
                             const std::vector<std::pair<std::string, Value>>& binds = {}) = 0;
+    // How many times this connection translated and prepared a statement text (a reused
+    // statement does not count). For tests and benchmarks.
+    virtual int64_t prepareCount() const = 0;
 };
 
 // Opens a connection with a parameter list: SERVER NAME is the database folder,
@@ -128,7 +138,9 @@ bool IsValidHandle(DbHandle h);
 SessionId CreateSession();
 
 // Password hashing used for users and roles (PBKDF2-HMAC-SHA256, random salt).
+// The iteration count is stored in the hash; tests may pass a small one to keep logins fast.
 std::string HashPassword(const std::string& password);          // "pbkdf2-sha256$iter$salthex$hashhex"
+std::string HashPassword(const std::string& password, int iterations);
 bool VerifyPassword(const std::string& password, const std::string& stored);
 
 }  // namespace dbe

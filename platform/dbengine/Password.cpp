@@ -1,0 +1,118 @@
+// Salted PBKDF2-HMAC-SHA256 password hashes: "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>".
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dbengine/Engine.h"
+
+namespace dbe {
+namespace {
+
+constexpr int kSaltBytes = 16;
+constexpr int kHashBytes = 32;
+constexpr const char* kScheme = "pbkdf2-sha256";
+
+std::string ToHex(const unsigned char* p, size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        out.push_back(digits[p[i] >> 4]);
+        out.push_back(digits[p[i] & 15]);
+    }
+    return out;
+}
+
+bool FromHex(const std::string& hex, std::vector<unsigned char>& out) {
+    if (hex.size() % 2) return false;
+    out.clear();
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        auto nib = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        int hi = nib(hex[i]), lo = nib(hex[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out.push_back(static_cast<unsigned char>(hi * 16 + lo));
+    }
+    return true;
+}
+
+bool Derive(const std::string& password, const unsigned char* salt, int saltLen, int iterations,
+            unsigned char* out, int outLen) {
+    return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, saltLen,
+                             iterations, EVP_sha256(), outLen, out) == 1;
+}
+
+}  // namespace
+
+std::string HashPassword(const std::string& password) { return HashPassword(password, 100000); }
+
+std::string HashPassword(const std::string& password, int iterations) {
+    if (iterations < 1) iterations = 1;
+    unsigned char salt[kSaltBytes];
+    unsigned char hash[kHashBytes];
+    if (RAND_bytes(salt, sizeof salt) != 1) throw Error(0, "Could not generate a password salt");
+    if (!Derive(password, salt, sizeof salt, iterations, hash, sizeof hash))
+        throw Error(0, "Could not hash the password");
+    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + ToHex(salt, sizeof salt) +
+           "$" + ToHex(hash, sizeof hash);
+}
+
+bool VerifyPassword(const std::string& password, const std::string& stored) {
+    // scheme$iter$salt$hash
+    size_t a = stored.find('$');
+    if (a == std::string::npos || stored.compare(0, a, kScheme) != 0) return false;
+    size_t b = stored.find('$', a + 1);
+    if (b == std::string::npos) return false;
+    size_t c = stored.find('$', b + 1);
+    if (c == std::string::npos) return false;
+    long iterations = 0;
+    try {
+        iterations = std::stol(stored.substr(a + 1, b - a - 1));
+    } catch (...) {
+        return false;
+    }
+    if (iterations < 1 || iterations > 10000000) return false;
+    std::vector<unsigned char> salt, expected;
+    if (!FromHex(stored.substr(b + 1, c - b - 1), salt) || !FromHex(stored.substr(c + 1), expected))
+        return false;
+    if (salt.empty() || expected.empty() || expected.size() > 64) return false;
+    std::vector<unsigned char> got(expected.size());
+    if (!Derive(password, salt.data(), static_cast<int>(salt.size()), static_cast<int>(iterations),
+                got.data(), static_cast<int>(got.size())))
+        return false;
+    return CRYPTO_memcmp(got.data(), expected.data(), got.size()) == 0;
+}
+
+// ---- Error ----
+
+static std::string OraText(int code, const std::string& text) {
+    if (code <= 0) return text;
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "ORA-%05d: ", code);
+    return prefix + text;
+}
+
+Error::Error(int oraCode, const std::string& text, std::string detail)
+    : core::EDatabaseError(OraText(oraCode, text)), code_(oraCode > 0 ? oraCode : 0),
+      detail_(std::move(detail)) {}
+
+Error Error::FromMessage(const std::string& message, std::string detail) {
+    if (message.size() >= 10 && message.compare(0, 4, "ORA-") == 0) {
+        int code = 0;
+        size_t i = 4;
+        while (i < message.size() && message[i] >= '0' && message[i] <= '9') code = code * 10 + (message[i++] - '0');
+        if (i > 4 && i + 1 < message.size() + 1 && message.compare(i, 2, ": ") == 0)
+            return Error(code, message.substr(i + 2), std::move(detail));
+    }
+    return Error(0, message, std::move(detail));
+}
+
+}  // namespace dbe
