@@ -1,10 +1,12 @@
 #include "U_TARBO.h"
 
 #include <QImage>
+#include <QWidget>
 
 #include "core/Exception.h"
 #include "core/Strings.h"
 #include "data/Data.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -118,4 +120,23 @@ void ReadParametrosBDE(std::string& parametros) {
     q->SQL.add(SQL_APAGAR_PARAMETROS);
     q->ExecSQL();
     parametros = text;
+}
+
+namespace {
+
+bool PeriodoInvalido(const char* mensagem, QWidget* campo) {
+    ui::Dialogs::MessageBox(mensagem, ".:: Advertência ::.", ui::MB_OK | ui::MB_ICONWARNING);
+    if (campo) campo->setFocus();
+    return false;
+}
+
+}  // namespace
+
+bool CheckPeriodo(core::TDateTime dataInicial, core::TDateTime dataFinal, QWidget* campoInicial,
+                  QWidget* campoFinal) {
+    if (dataInicial <= 0) return PeriodoInvalido("ATENÇÃO: É necessário informar a data inicial.", campoInicial);
+    if (dataFinal <= 0) return PeriodoInvalido("ATENÇÃO: É necessário informar a data final.", campoFinal);
+    if (dataFinal < dataInicial)
+        return PeriodoInvalido("ATENÇÃO: A data final deve ser maior ou igual a data inicial.", campoInicial);
+    return true;
 }

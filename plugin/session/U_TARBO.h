@@ -11,6 +11,7 @@
 #include "core/Variant.h"
 
 class QImage;
+class QWidget;
 
 // Company name in capitals (a..z only change); "<Todas>" for a code of 0 or less; "" when
 // the company does not exist.
@@ -33,3 +34,9 @@ void AddClausulaIn(int32_t chave, const core::Variant& valor);
 // Reads the host's connection parameters ("*BDE*"-prefixed rows of the session table,
 // in n_value order) as NAME=VALUE lines ended by CR LF, then deletes those rows.
 void ReadParametrosBDE(std::string& parametros);
+// Validates a date range typed by the user. A date of zero or less counts as not given.
+// On the first failing test shows a warning message box, focuses the field concerned (when
+// given) and returns false: start date missing (start field), end date missing (end field),
+// end before start (start field). Equal dates pass; the time of day counts.
+bool CheckPeriodo(core::TDateTime dataInicial, core::TDateTime dataFinal, QWidget* campoInicial,
+                  QWidget* campoFinal);

@@ -1,0 +1,172 @@
+// erphost: the ERP host program. Opens the ERP database through the engine, prepares its
+// session, loads the balance-sheet plug-in, lends it the connection (DBSync) and offers
+// the report from its menu.
+//
+//   erphost --db DIR [--user NAME] [--company N] [--language N] [--plugin FILE]
+//           [--open-report] [--screenshot FILE.png]
+//
+// The password comes from ERPDB_PASSWORD or is asked for; it is never taken from the
+// command line and never handed to the plug-in.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "HostWindow.h"
+#include "Plugin.h"
+#include "dbengine/Engine.h"
+
+namespace {
+
+void Usage() {
+    std::cerr << "usage: erphost --db DIR [--user NAME] [--company N] [--language N] [--plugin FILE]\n"
+                 "               [--open-report] [--screenshot FILE.png]\n"
+                 "The password is read from ERPDB_PASSWORD, or asked for.\n";
+}
+
+std::string Env(const char* n) {
+    const char* v = std::getenv(n);
+    return v ? v : "";
+}
+
+std::string DefaultPluginPath(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0);
+    return (exe.parent_path().parent_path() / "lib" / "libbalanco.so").string();
+}
+
+bool IsPlainIdentifier(const std::string& s) {
+    if (s.empty()) return false;
+    for (unsigned char c : s)
+        if (!std::isalnum(c) && c != '_' && c != '$' && c != '#') return false;
+    return true;
+}
+
+// The ERP prepares its session after the login, as the plug-in's own login does: role
+// (when its password is known), national-language settings, current company.
+void PrepareSession(dbe::Connection& conn, int company) {
+    const std::string rolePassword = Env("ERPDB_ROLE_PASSWORD");
+    if (!rolePassword.empty()) {
+        if (!IsPlainIdentifier(rolePassword)) throw std::runtime_error("ERPDB_ROLE_PASSWORD is not a valid role password");
+        conn.execute("SET ROLE TARBO_USER IDENTIFIED BY " + rolePassword);
+    }
+    conn.execute("BEGIN TARBO.SET_NLS_PARAMETERS; END;");
+    conn.execute("BEGIN TARBO.PKG_TARBO.SET_EMPRESA(:empresa); END;", {{"empresa", dbe::Value::Float(company)}});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    HostConfig cfg;
+    cfg.userName = Env("ERPDB_USER");
+    cfg.dbFolder = Env("ERPDB_DIR");
+    std::string pluginPath = Env("BALANCO_PLUGIN");
+    std::string screenshot;
+    bool openReport = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                Usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--db") cfg.dbFolder = next();
+        else if (a == "--user") cfg.userName = next();
+        else if (a == "--company") cfg.company = std::atoi(next().c_str());
+        else if (a == "--language") cfg.language = std::atoi(next().c_str());
+        else if (a == "--plugin") pluginPath = next();
+        else if (a == "--open-report") openReport = true;
+        else if (a == "--screenshot") screenshot = next();
+        else if (a == "--password") {
+            std::cerr << "erphost: the password is never taken from the command line; use ERPDB_PASSWORD\n";
+            return 2;
+        } else if (a == "-h" || a == "--help") {
+            Usage();
+            return 0;
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    if (cfg.dbFolder.empty()) {
+        Usage();
+        return 2;
+    }
+    if (cfg.userName.empty()) cfg.userName = "CONTADOR";
+    if (pluginPath.empty()) pluginPath = DefaultPluginPath(argv[0]);
+    cfg.batchErrors = !screenshot.empty();
+
+    QApplication app(argc, argv);
+    app.setApplicationName("erphost");
+
+    std::string password = Env("ERPDB_PASSWORD");
+    if (password.empty()) {
+        bool ok = false;
+        const QString pw = QInputDialog::getText(nullptr, "ERP — Login",
+                                                 QString::fromStdString("Senha de " + cfg.userName + ":"),
+                                                 QLineEdit::Password, QString(), &ok);
+        if (!ok) return 1;
+        password = pw.toStdString();
+    }
+
+    dbe::DbHandle handle = 0;
+    try {
+        dbe::ParamList login;
+        login.set("SERVER NAME", cfg.dbFolder);
+        login.set("USER NAME", cfg.userName);
+        login.set("PASSWORD", password);
+        handle = dbe::Login(login);
+        password.assign(password.size(), '\0');
+        PrepareSession(dbe::Resolve(handle), cfg.company);
+    } catch (const std::exception& e) {
+        std::cerr << "erphost: " << e.what() << "\n";
+        if (!cfg.batchErrors) QMessageBox::critical(nullptr, "ERP", QString::fromStdString(e.what()));
+        return 1;
+    }
+    dbe::Connection& conn = dbe::Resolve(handle);
+
+    int rc = 0;
+    {
+        Plugin plugin;
+        if (!plugin.Load(pluginPath)) {
+            std::cerr << "erphost: " << plugin.error() << "\n";
+            if (!cfg.batchErrors) QMessageBox::critical(nullptr, "ERP", QString::fromStdString(plugin.error()));
+            dbe::Logout(handle);
+            return 1;
+        }
+        HostWindow window(cfg, conn, plugin);
+        window.show();
+        window.Synchronise();
+        if (openReport || !screenshot.empty())
+            QTimer::singleShot(0, &window, [&window] { window.OpenReport(false); });
+        if (!screenshot.empty()) {
+            QTimer::singleShot(1500, &window, [&] {
+                QScreen* screen = QGuiApplication::primaryScreen();
+                const bool saved = screen && screen->grabWindow(0).save(QString::fromStdString(screenshot), "PNG");
+                if (!saved) {
+                    std::cerr << "erphost: cannot write " << screenshot << "\n";
+                    rc = 1;
+                }
+                window.close();
+            });
+        }
+        rc = app.exec() != 0 ? 1 : rc;
+        plugin.Unload();  // LibExit first, when the window did not do it
+    }
+    dbe::Logout(handle);
+    return rc;
+}

@@ -1,0 +1,142 @@
+#include "library/Library.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "core/Exception.h"
+#include "core/FormatSettings.h"
+#include "core/Strings.h"
+#include "data/Data.h"
+#include "report/U_RBalancoPatrimonialFinanceiro.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_TARBO.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+#include "ui/Form.h"
+
+namespace {
+
+enum class State { NotLoaded, Loaded, Closed };
+State g_state = State::NotLoaded;
+std::string g_initError;  // why start-up failed, for the exports' message
+
+std::function<core::TDateTime()> g_localClock;
+
+core::TDateTime LocalNow() { return g_localClock ? g_localClock() : core::Now(); }
+
+void RequireInitialised() {
+    if (g_state == State::Loaded) return;
+    if (g_state == State::Closed) throw core::Exception("Library not initialised: LibExit was already called");
+    throw core::Exception("Library not initialised" + (g_initError.empty() ? std::string() : ": " + g_initError));
+}
+
+// Takes the object out of its global first, then destroys it: nothing can reach a
+// half-destroyed object through the global.
+template <class T>
+void FreeGlobal(T*& global) {
+    T* obj = global;
+    global = nullptr;
+    delete obj;
+}
+
+}  // namespace
+
+bool ClocksTooFarApart(core::TDateTime server, core::TDateTime local) {
+    return server - 0.125 > local || server + 0.125 < local;
+}
+
+void SetLocalClock(std::function<core::TDateTime()> clock) { g_localClock = std::move(clock); }
+
+bool LibInitialised() { return g_state == State::Loaded; }
+
+void LibInit() {
+    if (g_state == State::Loaded) return;
+    g_initError.clear();
+    try {
+        ui::Application& app = ui::Application::Instance();
+        // The library-wide windows come first (none exists yet in this build), then the
+        // session data module; each is owned by the application object and not shown.
+        DataModule_Library = new TDataModule_Library(nullptr);
+        app.Own(DataModule_Library);
+        core::FormatSettings::Current().shortDateFormat = "dd/mm/yyyy";
+        core::FormatSettings::Current().dateSeparator = '/';
+        g_state = State::Loaded;
+    } catch (const std::exception& e) {
+        g_initError = e.what();
+        FreeGlobal(DataModule_Library);
+        throw;
+    }
+}
+
+void LibDBSync(dbe::DbHandle hostHandle) {
+    RequireInitialised();
+    ui::Application& app = ui::Application::Instance();
+    // 1. The hidden top-level window that owns the library's windows.
+    app.MainWindow();
+    // 2. The error window becomes the handler of exceptions escaping the windows (once it
+    //    exists in this build; until then the application's default message box shows them).
+    // 3.-4. Close every dataset and the database, then adopt the host's connection; the
+    //    engine refuses an unknown handle or one of another session.
+    db::Database& database = DataModule_Library->Database1;
+    database.CloseDataSets();
+    database.Close();
+    database.SetHandle(hostHandle);
+    // 5. The host's parameter rows, read and deleted through its own connection.
+    std::string parametros;
+    ReadParametrosBDE(parametros);
+    // 6.-8. The list can change only while disconnected: release, replace, adopt again.
+    database.Close();
+    database.SetParamsText(parametros);
+    database.SetHandle(hostHandle);
+    // 9. The active language: LANGUAGE as an integer, 1 when missing or not an integer.
+    int32_t language = 1;
+    if (!core::TryStrToInt(database.Params().values("LANGUAGE"), language)) language = 1;
+    DataModule_Library->SetActiveLanguage(language);
+}
+
+void ShowReportForm(ui::Form* form, bool modal) {
+    const core::TDateTime server = GetDataServidor();
+    const core::TDateTime local = LocalNow();
+    if (!modal) {
+        form->Show();
+        return;
+    }
+    // The window goes in both cases, also when showing it fails.
+    struct Destroy {
+        ui::Form* f;
+        ~Destroy() { f->Free(); }
+    } destroy{form};
+    if (ClocksTooFarApart(server, local)) {
+        ui::Dialogs::MessageDlg("Data/hora do servidor é muito diferente do computador local.",
+                                ui::MsgDlgType::Warning, ui::mbOK);
+        return;
+    }
+    form->ShowModal();
+}
+
+void LibShowBalancoPatrimonialFinanceiro(bool modal) {
+    RequireInitialised();
+    auto* form = new TF_RBalancoPatrimonialFinanceiro(nullptr);
+    F_RBalancoPatrimonialFinanceiro = form;
+    ShowReportForm(form, modal);
+}
+
+void LibExit_() {
+    if (g_state == State::Loaded) {
+        // The lookup windows and the error window go first once they exist; then the
+        // session data module, which lets go of an adopted handle without closing it.
+        FreeGlobal(DataModule_Library);
+        g_state = State::Closed;
+    }
+    // Finalisation of the GUI layer's components runs on every call.
+}
+
+void LibUnload() noexcept {
+    try {
+        LibExit_();
+        // Without a Qt application (the host already tore its own down at exit) widgets can
+        // no longer be destroyed safely; the process is ending anyway.
+        if (ui::Application::Exists() && QCoreApplication::instance()) ui::Application::Shutdown();
+    } catch (...) {
+    }
+}

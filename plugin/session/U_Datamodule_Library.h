@@ -1,0 +1,54 @@
+#pragma once
+// The session data module: the one database component every query of the plug-in reaches
+// through the database name Data_Base, the language dispatcher of the translated windows
+// and the localizer of the controls' built-in texts. One instance, DataModule_Library,
+// created at load and destroyed by LibExit.
+#include <string>
+
+#include <QObject>
+
+#include "data/Data.h"
+#include "session/LoginSettings.h"
+
+class TDataModule_Library : public QObject {
+public:
+    // `settings`: the own-login settings (read from the environment and the settings file
+    // when not given).
+    explicit TDataModule_Library(QObject* owner = nullptr);
+    TDataModule_Library(QObject* owner, const LoginSettings& settings);
+    ~TDataModule_Library() override;
+
+    db::Database Database1{"Data_Base"};
+
+    // Makes `codigo_empresa` the current company of the database session.
+    void SetEmpresa(double codigo_empresa);
+
+    // The active language of the translated windows: 1 Portuguese, 2 Spanish, 3 English
+    // (other values are handed on unchanged).
+    void SetActiveLanguage(int language);
+    int ActiveLanguage() const;
+
+    // Creation handler: loads the translation file beside the host's executable.
+    void DataModuleCreate(QObject* Sender);
+    // Runs after every own login of Database1 (never after a handle adoption): enables the
+    // database role, sets the session's national-language parameters and its company.
+    void Database1AfterConnect(db::Database& Sender);
+
+    // The parameter list Database1 starts with: the driver's settings, SERVER NAME,
+    // USER NAME and PASSWORD from the settings, DEFAULT COMPANY 1.
+    static db::Strings BuiltInParams(const LoginSettings& settings);
+    // "SET ROLE name IDENTIFIED BY password" ("SET ROLE name" without a password). The name
+    // and password must be plain identifiers (letters, digits, _ $ #): they cannot be bound,
+    // so anything else is refused rather than pasted into the statement.
+    static std::string SetRoleStatement(const std::string& role, const std::string& password);
+    // Folder of the process's executable (the host), with a trailing '/'.
+    static std::string HostExeFolder();
+
+private:
+    void init(const LoginSettings& settings);
+    std::string roleName_;
+    std::string rolePassword_;
+    int activeLanguage_ = 1;  // TODO(i18n): held by siLangDispatcher_Main once platform/i18n exists
+};
+
+extern TDataModule_Library* DataModule_Library;
