@@ -7,6 +7,8 @@
 //    company, and a row whose company column is empty never passes;
 //  - the titles are filtered in an inner select first (the period range can use the
 //    index on data_emissao) and the amount functions run on the rows that survive;
+//  - texts are joined with every part that may be empty inside nvl(.., ''), so that an
+//    empty part leaves the others standing whether || skips NULLs (Oracle) or not (SQLite);
 //  - window sums ("sum(..) over ()") stand one level above the rows they add up, and the
 //    zero-balance filter of the asset query comes last, after SALDO_TOTAL was taken.
 
@@ -33,7 +35,7 @@ const char* const SQL_QR_RELATORIO = R"(select numero_conta,
           from (select u.numero_conta,
                        u.descricao,
                        u.descricao_conta,
-                       u.numero_conta || ' ' || u.descricao_conta descricao_conta_numero_conta,
+                       nvl(u.numero_conta, '') || ' ' || nvl(u.descricao_conta, '') descricao_conta_numero_conta,
                        u.codigo_banco,
                        u.nome_banco,
                        decode(u.ordem, 0, sum(u.valor) over (), u.saldo) valor_total,
@@ -78,7 +80,7 @@ const char* const SQL_QR_RELATORIO = R"(select numero_conta,
                                sum(b.saldo) over () saldo_total_conta,
                                1 ordem
                           from (select case when c.digito is null then c.numero_conta
-                                            else c.numero_conta || '-' || c.digito end numero_conta,
+                                            else nvl(c.numero_conta, '') || '-' || c.digito end numero_conta,
                                        c.nome descricao_conta,
                                        bc.codigo_banco,
                                        bc.nome nome_banco,
