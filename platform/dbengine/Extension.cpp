@@ -1,0 +1,55 @@
+// libdbengine_ext.so: the engine's built-in functions and stored routines in the sqlite3
+// shell, so that translated statements run there unchanged. See README.md.
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT1
+
+#include <cstdlib>
+#include <exception>
+
+#include "dbengine/Lexer.h"
+#include "dbengine/Runtime.h"
+
+namespace {
+
+void DestroyState(void* p) { delete static_cast<dbe::rt::State*>(p); }
+
+// ORA_TRANSLATE('oracle text'): the SQLite text the engine would run.
+void FnTranslate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* state = static_cast<dbe::rt::State*>(sqlite3_user_data(ctx));
+    const unsigned char* t = sqlite3_value_text(argv[0]);
+    if (!t) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    try {
+        std::string out = dbe::TranslateToText(reinterpret_cast<const char*>(t), state->context());
+        sqlite3_result_text(ctx, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int sqlite3_extension_init(sqlite3* db, char** pzErrMsg,
+                                                                              const sqlite3_api_routines* pApi) {
+    SQLITE_EXTENSION_INIT2(pApi);
+    auto* state = new dbe::rt::State;
+    state->cacheStatements = false;
+    const char* user = std::getenv("DBE_USER");
+    state->user = dbe::AsciiUpper(user && *user ? user : "SYS");
+    try {
+        dbe::rt::Install(db, *state);
+    } catch (const std::exception& e) {
+        if (pzErrMsg) *pzErrMsg = sqlite3_mprintf("%s", e.what());
+        delete state;
+        return SQLITE_ERROR;
+    }
+    // The state lives as long as the connection: freed with this function.
+    if (sqlite3_create_function_v2(db, "ORA_TRANSLATE", 1, SQLITE_UTF8, state, FnTranslate, nullptr, nullptr,
+                                   DestroyState) != SQLITE_OK) {
+        delete state;
+        return SQLITE_ERROR;
+    }
+    return SQLITE_OK;
+}

@@ -1,0 +1,456 @@
+#include "dbengine/Translator.h"
+
+#include <algorithm>
+#include <map>
+
+#include "dbengine/Engine.h"
+#include "dbengine/Lexer.h"
+
+namespace dbe {
+namespace {
+
+using K = Token::Kind;
+constexpr size_t npos = static_cast<size_t>(-1);
+
+bool Sig(const Token& t) { return t.kind != K::Space && t.kind != K::Comment; }
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        out.push_back(c);
+        if (c == '\'') out.push_back('\'');
+    }
+    return out + "'";
+}
+
+// Which implicit conversion a column of this declared type applies to text.
+const char* ConverterFor(const std::string& decl) {
+    if (decl.find("DATE") != std::string::npos || decl.find("TIME") != std::string::npos) return "ORA_TXT2DATE";
+    for (const char* k : {"NUM", "INT", "REAL", "FLOA", "DOUB", "DEC"})
+        if (decl.find(k) != std::string::npos) return "ORA_TXT2NUM";
+    return nullptr;
+}
+
+class Pass {
+public:
+    Pass(const std::vector<Token>& toks, const TranslateContext& ctx, Translation& tr) : t_(toks), ctx_(ctx), tr_(tr) {}
+
+    size_t nextSig(size_t i, size_t e) const {
+        while (i < e && !Sig(t_[i])) ++i;
+        return i;
+    }
+    size_t prevSig(size_t i, size_t b) const {
+        while (i > b) {
+            --i;
+            if (Sig(t_[i])) return i;
+        }
+        return npos;
+    }
+
+    // Name chain from i: (Ident|Quoted) ('.' (Ident|Quoted))*, tokens adjacent.
+    size_t chain(size_t i, size_t e, std::vector<size_t>& parts) const {
+        parts.clear();
+        parts.push_back(i);
+        size_t j = i + 1;
+        while (j + 1 < e && t_[j].isOp(".") && (t_[j + 1].is(K::Ident) || t_[j + 1].is(K::Quoted))) {
+            parts.push_back(j + 1);
+            j += 2;
+        }
+        return j;
+    }
+
+    std::string joinNames(const std::vector<size_t>& parts) const {
+        std::string s;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (k) s.push_back('.');
+            s += t_[parts[k]].name();
+        }
+        return s;
+    }
+
+    void addParam(const Token& tk) {
+        std::string n = tk.bindName();
+        if (std::find(tr_.params.begin(), tr_.params.end(), n) == tr_.params.end()) {
+            tr_.params.push_back(n);
+            tr_.paramsAsWritten.push_back(tk.text.substr(1));
+        }
+    }
+
+    // Marks binds and literals given to NUMBER/DATE columns in INSERT ... VALUES and UPDATE ... SET.
+    void findConversions(size_t b, size_t e) {
+        if (!ctx_.columnType) return;
+        size_t f = nextSig(b, e);
+        if (f >= e) return;
+        if (t_[f].isWord("INSERT")) {
+            size_t i = nextSig(f + 1, e);
+            if (i >= e || !t_[i].isWord("INTO")) return;
+            i = nextSig(i + 1, e);
+            if (i >= e || !(t_[i].is(K::Ident) || t_[i].is(K::Quoted))) return;
+            std::vector<size_t> parts;
+            size_t after = chain(i, e, parts);
+            auto [schema, table] = target(parts);
+            i = nextSig(after, e);
+            if (i < e && t_[i].is(K::Ident) && !t_[i].isWord("VALUES")) i = nextSig(i + 1, e);  // alias
+            if (i >= e || !t_[i].isOp("(")) return;
+            std::vector<std::string> cols;
+            size_t j = i + 1;
+            for (; j < e && !t_[j].isOp(")"); ++j) {
+                if (t_[j].is(K::Ident) || t_[j].is(K::Quoted)) {
+                    std::vector<size_t> cp;
+                    j = chain(j, e, cp) - 1;
+                    cols.push_back(t_[cp.back()].name());
+                }
+            }
+            j = nextSig(j + 1, e);
+            if (j >= e || !t_[j].isWord("VALUES")) return;
+            j = nextSig(j + 1, e);
+            if (j >= e || !t_[j].isOp("(")) return;
+            std::vector<std::pair<size_t, size_t>> values;
+            int depth = 0;
+            size_t start = j + 1;
+            for (size_t k = j + 1; k < e; ++k) {
+                if (t_[k].isOp("(")) ++depth;
+                else if (t_[k].isOp(")")) {
+                    if (depth == 0) {
+                        values.push_back({start, k});
+                        break;
+                    }
+                    --depth;
+                } else if (t_[k].isOp(",") && depth == 0) {
+                    values.push_back({start, k});
+                    start = k + 1;
+                }
+            }
+            for (size_t v = 0; v < values.size() && v < cols.size(); ++v)
+                markSingle(values[v].first, values[v].second, schema, table, cols[v]);
+        } else if (t_[f].isWord("UPDATE")) {
+            size_t i = nextSig(f + 1, e);
+            if (i >= e || !(t_[i].is(K::Ident) || t_[i].is(K::Quoted))) return;
+            std::vector<size_t> parts;
+            size_t after = chain(i, e, parts);
+            auto [schema, table] = target(parts);
+            i = nextSig(after, e);
+            if (i < e && t_[i].is(K::Ident) && !t_[i].isWord("SET")) i = nextSig(i + 1, e);  // alias
+            if (i >= e || !t_[i].isWord("SET")) return;
+            size_t k = nextSig(i + 1, e);
+            while (k < e) {
+                if (!(t_[k].is(K::Ident) || t_[k].is(K::Quoted))) return;
+                std::vector<size_t> cp;
+                size_t after2 = chain(k, e, cp);
+                std::string col = t_[cp.back()].name();
+                size_t eq = nextSig(after2, e);
+                if (eq >= e || !t_[eq].isOp("=")) return;
+                // value runs to the next ',' at depth 0, WHERE, or the end
+                int depth = 0;
+                size_t v = eq + 1, end = eq + 1;
+                for (; end < e; ++end) {
+                    if (t_[end].isOp("(")) ++depth;
+                    else if (t_[end].isOp(")")) --depth;
+                    else if (depth == 0 && (t_[end].isOp(",") || t_[end].isWord("WHERE"))) break;
+                }
+                markSingle(v, end, schema, table, col);
+                if (end >= e || t_[end].isWord("WHERE")) return;
+                k = nextSig(end + 1, e);
+            }
+        }
+    }
+
+    std::string rewrite(size_t b, size_t e) {
+        std::string out;
+        size_t first = nextSig(b, e);
+        for (size_t i = b; i < e;) {
+            const Token& tk = t_[i];
+            if (tk.is(K::Bind)) {
+                addParam(tk);
+                out += wrapped(i, ":" + tk.bindName());
+                ++i;
+            } else if (tk.is(K::String)) {
+                out += wrapped(i, tk.text);
+                ++i;
+            } else if (tk.is(K::Ident) || tk.is(K::Quoted)) {
+                std::vector<size_t> parts;
+                size_t after = chain(i, e, parts);
+                out += name(parts, i, after, b, e);
+                if (i == first && tk.isWord("DELETE")) {
+                    size_t n = nextSig(after, e);
+                    if (n < e && !t_[n].isWord("FROM")) out += " FROM";
+                }
+                i = after;
+            } else if (tk.isOp("^=")) {
+                out += "<>";
+                ++i;
+            } else {
+                out += tk.text;
+                ++i;
+            }
+        }
+        return out;
+    }
+
+private:
+    std::pair<std::string, std::string> target(const std::vector<size_t>& parts) const {
+        if (parts.size() == 2) {
+            std::string full = joinNames(parts);
+            if (ctx_.isSessionTable && ctx_.isSessionTable(full)) return {"TEMP", t_[parts[1]].name()};
+            return {t_[parts[0]].name(), t_[parts[1]].name()};
+        }
+        return {"", t_[parts.back()].name()};
+    }
+
+    void markSingle(size_t b, size_t e, const std::string& schema, const std::string& table, const std::string& col) {
+        size_t only = npos;
+        for (size_t k = b; k < e; ++k) {
+            if (!Sig(t_[k])) continue;
+            if (only != npos) return;
+            only = k;
+        }
+        if (only == npos || !(t_[only].is(K::Bind) || t_[only].is(K::String))) return;
+        if (const char* conv = ConverterFor(ctx_.columnType(schema, table, col))) wraps_[only] = conv;
+    }
+
+    std::string wrapped(size_t i, const std::string& text) const {
+        auto it = wraps_.find(i);
+        return it == wraps_.end() ? text : it->second + "(" + text + ")";
+    }
+
+    std::string raw(size_t b, size_t e) const {
+        std::string s;
+        for (size_t k = b; k < e; ++k) s += t_[k].text;
+        return s;
+    }
+
+    // Rewrites one name chain occupying tokens [i, after).
+    std::string name(const std::vector<size_t>& parts, size_t i, size_t after, size_t b, size_t e) {
+        bool unquoted = true;
+        for (size_t p : parts) {
+            if (t_[p].is(K::Quoted)) {
+                unquoted = false;
+                tr_.quotedNames.insert(t_[p].name());
+            }
+        }
+        if (!unquoted) return raw(i, after);
+        std::string full = joinNames(parts);
+        size_t n = nextSig(after, e);
+        bool parens = n < e && t_[n].isOp("(");
+        size_t prev = prevSig(i, b);
+        bool afterDot = prev != npos && t_[prev].isOp(".");
+        if (afterDot) return raw(i, after);
+        if (ctx_.routine && ctx_.routine(full)) return SqlFunctionName(full) + (parens ? "" : "()");
+        if (parts.size() >= 2 && parens) {
+            // schema.table ( columns ) after INTO / TABLE / ON is not a call.
+            bool definition = prev != npos && (t_[prev].isWord("INTO") || t_[prev].isWord("TABLE") ||
+                                               t_[prev].isWord("ON") || t_[prev].isWord("REFERENCES") ||
+                                               t_[prev].isWord("VIEW") || t_[prev].isWord("INDEX"));
+            if (!definition) return SqlFunctionName(full);  // an unknown routine: "no such function"
+        }
+        if (parts.size() <= 2 && t_[parts.back()].isWord("DUAL")) return "DUAL";
+        if (parts.size() == 2 && ctx_.isSessionTable && ctx_.isSessionTable(full)) return "temp." + t_[parts[1]].text;
+        if (parts.size() == 1 && !parens) {
+            if (t_[i].isWord("SYSDATE")) return "ORA_SYSDATE()";
+            if (t_[i].isWord("USER")) return "ORA_USER()";
+            if (t_[i].isWord("MINUS")) return "EXCEPT";
+        }
+        return raw(i, after);
+    }
+
+    const std::vector<Token>& t_;
+    const TranslateContext& ctx_;
+    Translation& tr_;
+    std::map<size_t, std::string> wraps_;
+};
+
+class Translator {
+public:
+    Translator(const std::string& text, const TranslateContext& ctx) : toks_(Lex(text)), ctx_(ctx) {}
+
+    Translation run() {
+        size_t b = 0, e = toks_.size();
+        Pass p(toks_, ctx_, tr_);
+        size_t f = p.nextSig(b, e);
+        if (f >= e) throw Error(900, "invalid SQL statement");
+        const Token& first = toks_[f];
+        if (first.isWord("BEGIN") || first.isWord("DECLARE")) {
+            tr_.kind = Translation::Kind::Block;
+            block(f, e);
+            return tr_;
+        }
+        // A final ';' is tolerated on a single statement.
+        size_t last = p.prevSig(e, b);
+        if (last != npos && toks_[last].isOp(";")) e = last;
+        if (first.isWord("SET")) {
+            size_t r = p.nextSig(f + 1, e);
+            if (r < e && toks_[r].isWord("ROLE")) {
+                tr_.kind = Translation::Kind::Other;
+                tr_.statements.push_back(setRole(r + 1, e));
+                return tr_;
+            }
+        }
+        if (first.isWord("SELECT") || first.isWord("WITH") || first.isOp("(")) tr_.kind = Translation::Kind::Query;
+        else if (first.isWord("INSERT") || first.isWord("UPDATE") || first.isWord("DELETE") || first.isWord("MERGE"))
+            tr_.kind = Translation::Kind::Dml;
+        else {
+            tr_.kind = Translation::Kind::Other;
+            tr_.isCommitOrRollback = first.isWord("COMMIT") || first.isWord("ROLLBACK");
+        }
+        tr_.statements.push_back(statement(b, e));
+        return tr_;
+    }
+
+private:
+    std::string statement(size_t b, size_t e) {
+        Pass p(toks_, ctx_, tr_);
+        p.findConversions(b, e);
+        return p.rewrite(b, e);
+    }
+
+    std::string setRole(size_t b, size_t e) {
+        Pass p(toks_, ctx_, tr_);
+        std::vector<size_t> sig;
+        for (size_t k = b; k < e; ++k)
+            if (Sig(toks_[k])) sig.push_back(k);
+        if (sig.size() == 1 && (toks_[sig[0]].isWord("NONE") || toks_[sig[0]].isWord("ALL"))) return "SELECT NULL";
+        if (sig.size() != 4 || !(toks_[sig[0]].is(K::Ident) || toks_[sig[0]].is(K::Quoted)) ||
+            !toks_[sig[1]].isWord("IDENTIFIED") || !toks_[sig[2]].isWord("BY"))
+            throw Error(922, "missing or invalid option");
+        const Token& pw = toks_[sig[3]];
+        std::string password;
+        if (pw.is(K::Quoted)) password = pw.name();
+        else if (pw.is(K::Ident) || pw.is(K::Number)) password = pw.text;
+        else if (pw.is(K::Bind)) {
+            p.addParam(pw);
+            return "SELECT ORA_SET_ROLE(" + Quote(toks_[sig[0]].name()) + ", :" + pw.bindName() + ")";
+        } else throw Error(988, "missing or invalid password(s)");
+        return "SELECT ORA_SET_ROLE(" + Quote(toks_[sig[0]].name()) + ", " + Quote(password) + ")";
+    }
+
+    // BEGIN body END [name] [;]
+    void block(size_t f, size_t e) {
+        Pass p(toks_, ctx_, tr_);
+        size_t last = p.prevSig(e, 0);
+        if (last != npos && toks_[last].isOp(";")) last = p.prevSig(last, 0);
+        if (last != npos && toks_[last].is(K::Ident) && !toks_[last].isWord("END")) {
+            size_t before = p.prevSig(last, 0);
+            if (before != npos && toks_[before].isWord("END")) last = before;  // END name;
+        }
+        if (last == npos || last <= f || !toks_[last].isWord("END"))
+            throw Error(6550, "line 1, column " + std::to_string(Column(toks_.size())) +
+                                  ":\nPLS-00103: Encountered the symbol \"end-of-file\"");
+        size_t bodyStart = f + 1;
+        if (toks_[f].isWord("DECLARE")) {
+            size_t beginAt = npos;
+            for (size_t k = f + 1; k < last; ++k)
+                if (toks_[k].isWord("BEGIN")) {
+                    beginAt = k;
+                    break;
+                }
+            if (beginAt == npos) throw Error(6550, "line 1, column 1:\nPLS-00103: Encountered the symbol \"END\"");
+            bodyStart = beginAt + 1;
+        }
+        body(bodyStart, last);
+    }
+
+    int Column(size_t tokenIndex) const {
+        int col = 1;
+        for (size_t k = 0; k < tokenIndex && k < toks_.size(); ++k) col += static_cast<int>(toks_[k].text.size());
+        return col;
+    }
+
+    // Statements of a block body, split at ';' outside parentheses and nested blocks.
+    void body(size_t b, size_t e) {
+        size_t start = b;
+        int depth = 0, nested = 0;
+        for (size_t k = b; k <= e; ++k) {
+            if (k < e) {
+                const Token& tk = toks_[k];
+                if (tk.isOp("(")) ++depth;
+                else if (tk.isOp(")")) --depth;
+                else if (tk.isWord("BEGIN")) ++nested;
+                else if (tk.isWord("END") && nested > 0) --nested;
+                if (!(tk.isOp(";") && depth == 0 && nested == 0)) continue;
+            }
+            piece(start, k);
+            start = k + 1;
+        }
+    }
+
+    void piece(size_t b, size_t e) {
+        Pass p(toks_, ctx_, tr_);
+        size_t f = p.nextSig(b, e);
+        if (f >= e) return;
+        const Token& first = toks_[f];
+        if (first.isWord("NULL") || first.isWord("COMMIT")) return;  // the block commits as a whole
+        if (first.isWord("BEGIN")) {
+            size_t last = p.prevSig(e, b);
+            if (last == npos || !toks_[last].isWord("END")) throw Error(6550, "line 1, column " + std::to_string(Column(f)) + ":\nPLS-00103: Encountered the symbol \"end-of-file\"");
+            body(f + 1, last);
+            return;
+        }
+        if (first.isWord("SELECT") || first.isWord("INSERT") || first.isWord("UPDATE") || first.isWord("DELETE") ||
+            first.isWord("WITH") || first.isWord("MERGE")) {
+            tr_.statements.push_back(statement(b, e));
+            return;
+        }
+        if (first.is(K::Ident)) {
+            std::vector<size_t> parts;
+            size_t after = p.chain(f, e, parts);
+            std::string full = p.joinNames(parts);
+            size_t n = p.nextSig(after, e);
+            bool parens = n < e && toks_[n].isOp("(");
+            bool endsThere = parens ? true : n >= e;
+            bool builtin = full == "RAISE_APPLICATION_ERROR" || full == "SESSION_SET";
+            if (endsThere && (builtin || (ctx_.routine && ctx_.routine(full)))) {
+                std::string call = "SELECT " + (builtin ? full : SqlFunctionName(full));
+                call += parens ? statement(n, e) : "()";
+                tr_.statements.push_back(call);
+                return;
+            }
+            if (endsThere)
+                throw Error(6550, "line 1, column " + std::to_string(Column(f)) + ":\nPLS-00201: identifier '" + full +
+                                      "' must be declared");
+        }
+        throw Error(6550, "line 1, column " + std::to_string(Column(f)) + ":\nPLS-00103: Encountered the symbol \"" +
+                              first.text + "\"");
+    }
+
+    std::vector<Token> toks_;
+    const TranslateContext& ctx_;
+    Translation tr_;
+};
+
+}  // namespace
+
+std::string SqlFunctionName(const std::string& routineName) {
+    std::string out;
+    for (char c : routineName) {
+        if (c == '.') out += "__";
+        else out.push_back(c);
+    }
+    return AsciiUpper(out);
+}
+
+std::string RoutineNameOf(const std::string& sqlFunctionName) {
+    std::string out;
+    for (size_t i = 0; i < sqlFunctionName.size(); ++i) {
+        if (sqlFunctionName[i] == '_' && i + 1 < sqlFunctionName.size() && sqlFunctionName[i + 1] == '_') {
+            out.push_back('.');
+            ++i;
+        } else {
+            out.push_back(sqlFunctionName[i]);
+        }
+    }
+    return AsciiUpper(out);
+}
+
+Translation Translate(const std::string& oracle, const TranslateContext& ctx) { return Translator(oracle, ctx).run(); }
+
+std::string TranslateToText(const std::string& oracle, const TranslateContext& ctx) {
+    Translation tr = Translate(oracle, ctx);
+    std::string out;
+    for (size_t i = 0; i < tr.statements.size(); ++i) {
+        if (i) out += ";\n";
+        out += tr.statements[i];
+    }
+    return out;
+}
+
+}  // namespace dbe

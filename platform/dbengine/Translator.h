@@ -1,0 +1,59 @@
+#pragma once
+// Oracle-dialect statement -> SQLite statement(s), at token level (Lexer.h): literals and
+// comments are never rewritten. What it does:
+//  - bind names become ":NAME" in capitals (one value per name however often it occurs);
+//  - stored routines (schema.func, schema.pkg.func, with or without parentheses) become
+//    calls of the SQL functions registered per connection (SqlFunctionName);
+//  - [schema.]dual becomes the connection's one-row table DUAL; registered session-private
+//    tables (e.g. TARBO.CLAUSULA_IN) become temp.<table>;
+//  - SYSDATE and USER become ORA_SYSDATE() and ORA_USER(); MINUS becomes EXCEPT;
+//  - DELETE without FROM gets one; SET ROLE r IDENTIFIED BY p becomes SELECT ORA_SET_ROLE(..);
+//  - a bind or literal given to a NUMBER or DATE column (INSERT ... VALUES, UPDATE ... SET)
+//    is wrapped in ORA_TXT2NUM / ORA_TXT2DATE, which convert text with the session's NLS;
+//  - BEGIN ... END; blocks become their statements in order, procedure calls as
+//    SELECT proc(args).
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace dbe {
+
+struct RoutineInfo {
+    bool procedure = false;
+};
+
+// What the translator needs to know of the database. Names passed in are in capitals.
+struct TranslateContext {
+    // Stored routine by dotted name ("TARBO.PKG_TARBO.GET_EMPRESA"); null when none.
+    std::function<const RoutineInfo*(const std::string&)> routine;
+    // True for a registered session-private table ("TARBO.CLAUSULA_IN").
+    std::function<bool(const std::string&)> isSessionTable;
+    // Declared type (capitals) of a column; schema "" for an unqualified table. "" when unknown.
+    std::function<std::string(const std::string& schema, const std::string& table, const std::string& column)>
+        columnType;
+};
+
+struct Translation {
+    enum class Kind { Query, Dml, Block, Other };
+    Kind kind = Kind::Other;
+    std::vector<std::string> statements;   // SQLite text, run in order (one unless a block)
+    std::vector<std::string> params;       // bind names in capitals, order of first occurrence
+    std::vector<std::string> paramsAsWritten;
+    std::set<std::string> quotedNames;     // quoted identifiers as written (result names)
+    bool isCommitOrRollback = false;
+};
+
+// Throws dbe::Error for text it cannot read (unterminated literal, block without END,
+// a call in a block of something that is no procedure).
+Translation Translate(const std::string& oracle, const TranslateContext& ctx);
+
+// Name of the SQL function of a routine: "TARBO.PKG_TARBO.GET_EMPRESA" -> "TARBO__PKG_TARBO__GET_EMPRESA".
+std::string SqlFunctionName(const std::string& routineName);
+// And back, for messages: "TARBO__PKG_TARBO__GET_EMPRESA" -> "TARBO.PKG_TARBO.GET_EMPRESA".
+std::string RoutineNameOf(const std::string& sqlFunctionName);
+
+// One text for display (the `erpdb translate` command): statements joined by ";\n".
+std::string TranslateToText(const std::string& oracle, const TranslateContext& ctx);
+
+}  // namespace dbe
