@@ -4,6 +4,7 @@
 //   balanco_rows --db DIR --empresa N --empresa-local N --inicio dd/mm/yyyy
 //                --fim dd/mm/yyyy --base dd/mm/yyyy --almoxarifados 1,2,3
 //                [--ocultar-saldo-zero] [--user U] [--time]
+//   balanco_rows --print-sql relatorio|estoque|passivo
 //
 // The password comes from ERPDB_PASSWORD, else from the folder's credentials file; it is
 // never printed. --time writes the time spent opening and reading the statements to
@@ -130,6 +131,17 @@ void PrintBlock(db::Query& q) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The Oracle text of one statement, for the benchmark's translation.
+    if (argc == 3 && std::string(argv[1]) == "--print-sql") {
+        const std::string which = argv[2];
+        const char* sql = which == "relatorio" ? SQL_QR_RELATORIO
+                        : which == "estoque"   ? SQL_QR_ESTOQUE
+                        : which == "passivo"   ? SQL_QR_PASSIVO
+                                               : nullptr;
+        if (!sql) Usage("--print-sql: relatorio, estoque or passivo");
+        std::cout << sql << "\n";
+        return 0;
+    }
     Options o = Parse(argc, argv);
     try {
         // No --user: the folder's main user. The password is the environment's when set.

@@ -330,8 +330,11 @@ TEST_F(BalancoCompletoTest, TodosOsBlocosComSaldosZeroVisiveis) {
         EXPECT_EQ(Txt(r, i + 1, "DESCRICAO_CONTA_NUMERO_CONTA"), std::string(c.numero) + " " + c.nome);
         EXPECT_DOUBLE_EQ(Num(r, i + 1, "CODIGO_BANCO"), c.banco);
         EXPECT_EQ(Txt(r, i + 1, "NOME_BANCO"), c.nomeBanco);
-        if (c.nulo) EXPECT_TRUE(Nulo(r, i + 1, "VALOR_TOTAL"));
-        else EXPECT_DOUBLE_EQ(Num(r, i + 1, "VALOR_TOTAL"), c.saldo);
+        if (c.nulo) {
+            EXPECT_TRUE(Nulo(r, i + 1, "VALOR_TOTAL"));
+        } else {
+            EXPECT_DOUBLE_EQ(Num(r, i + 1, "VALOR_TOTAL"), c.saldo);
+        }
         EXPECT_DOUBLE_EQ(Num(r, i + 1, "SALDO_TOTAL_CONTA"), 1550.5);
         EXPECT_DOUBLE_EQ(Num(r, i + 1, "ORDEM"), 1);
     }
@@ -596,7 +599,9 @@ TEST_P(BalancoFalhaTest, EstadoDasConsultas) {
     EXPECT_EQ(queries_->Qr_Relatorio.Active(), c.relatorio);
     EXPECT_EQ(queries_->Qr_Estoque.Active(), c.estoque);
     EXPECT_EQ(queries_->Qr_Passivo.Active(), c.passivo);
-    if (c.relatorio) EXPECT_DOUBLE_EQ(Num(queries_->Qr_Relatorio, 0, "SALDO_TOTAL"), 10);
+    if (c.relatorio) {
+        EXPECT_DOUBLE_EQ(Num(queries_->Qr_Relatorio, 0, "SALDO_TOTAL"), 10);
+    }
 }
 INSTANTIATE_TEST_SUITE_P(
     Cadeia, BalancoFalhaTest,

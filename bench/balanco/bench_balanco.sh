@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The balance sheet's three statements on demo databases of growing size: through the
+# engine (balanco_rows) and through the sqlite3 shell running the engine's translation of
+# the same text with the engine's functions loaded, on the same files with the same
+# parameter values. Prints both times and their ratio per scale.
+#
+#   bench/balanco/bench_balanco.sh [--build DIR] [--scales "1 10 100"] [--runs N]
+#
+# Demo databases are kept under DIR/bench-cache/balanco/scale-N and reused.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$root/build
+scales="1 10 100"
+runs=3
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --build) build=$(cd "$2" && pwd); shift 2 ;;
+        --scales) scales=$2; shift 2 ;;
+        --runs) runs=$2; shift 2 ;;
+        *) echo "usage: $0 [--build DIR] [--scales \"1 10 100\"] [--runs N]" >&2; exit 2 ;;
+    esac
+done
+
+erpdb=$build/bin/erpdb
+rows=$build/bench/balanco_rows
+ext=$build/lib/libdbengine_ext.so
+for f in "$erpdb" "$rows" "$ext"; do
+    [ -e "$f" ] || { echo "missing $f: build the targets erpdb, balanco_rows and dbengine_ext" >&2; exit 1; }
+done
+command -v sqlite3 >/dev/null || { echo "sqlite3 shell not found" >&2; exit 1; }
+
+# The run every scale gets: company 1, all local companies, the first half of the demo's
+# year, base date at its end, company 1's warehouses.
+today=2026-06-30
+inicio=01/01/2026
+fim=30/06/2026
+base=30/06/2026
+iso_inicio="2026-01-01 00:00:00"
+iso_fim="2026-06-30 00:00:00"
+iso_base="2026-06-30 00:00:00"
+empresa=1
+local_=0
+
+cache=$build/bench-cache/balanco
+mkdir -p "$cache"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Column `col` of the first data row of CSV block `block` in balanco_rows' output.
+first_value() {
+    awk -v block="# $2" -v col="$3" -F, '
+        $0 == block { inblock = 1; header = 1; next }
+        inblock && header { for (i = 1; i <= NF; i++) if ($i == col) c = i; header = 0; next }
+        inblock { print $c; exit }' "$1"
+}
+
+min() { sort -g | head -1; }
+
+printf "%-6s %12s %12s %8s %10s\n" scale engine_s sqlite3_s ratio rows_tr
+for s in $scales; do
+    db=$cache/scale-$s
+    if [ ! -f "$db/sys.db" ]; then
+        echo "creating demo database scale $s in $db ..." >&2
+        rm -rf "$db"
+        "$erpdb" demo --dir "$db" --scale "$s" --seed 1 --today "$today" >&2
+    fi
+    almox=$(sqlite3 "$db/tarbo_mat.db" \
+        "select group_concat(codigo_almoxarifado) from (select codigo_almoxarifado from almoxarifado where codigo_empresa = $empresa order by 1)")
+    [ -n "$almox" ] || almox=1
+    args=(--db "$db" --empresa "$empresa" --empresa-local "$local_" --inicio "$inicio" --fim "$fim"
+          --base "$base" --almoxarifados "$almox" --time)
+
+    # Engine: the chain as the report runs it (open and read all three), best of N.
+    : > "$work/engine_times"
+    for ((i = 0; i < runs; i++)); do
+        "$rows" "${args[@]}" > "$work/rows.csv" 2> "$work/rows.err" ||
+            { cat "$work/rows.err" >&2; exit 1; }
+        sed -n 's/^chain_seconds=//p' "$work/rows.err" >> "$work/engine_times"
+    done
+    engine=$(min < "$work/engine_times")
+    saldo_total=$(first_value "$work/rows.csv" Qr_Relatorio SALDO_TOTAL)
+    total_geral=$(first_value "$work/rows.csv" Qr_Estoque TOTAL_GERAL_ATIVO)
+    tr_rows=$(sqlite3 "$db/tarbo_fin.db" "select count(*) from titulo_receber")
+
+    # sqlite3 shell: the engine's translation of the same three texts.
+    for q in relatorio estoque passivo; do
+        "$rows" --print-sql "$q" | "$erpdb" translate --dir "$db" > "$work/$q.sql"
+    done
+    nls=$("$erpdb" translate --dir "$db" <<< "BEGIN TARBO.SET_NLS_PARAMETERS; END;")
+    clausula_ddl=$(sqlite3 "$db/sys.db" "select ddl from engine_session_table where upper(name) = 'TARBO.CLAUSULA_IN'")
+    {
+        echo ".bail on"
+        for f in "$db"/*.db; do
+            echo "attach '$f' as $(basename "$f" .db);"
+        done
+        echo ".load $ext"
+        echo "$nls;"
+        # The session-private IN-clause table, as the engine keeps it per connection.
+        echo "${clausula_ddl/CREATE TABLE /CREATE TEMP TABLE };" | sed 's/TEMP TABLE [A-Za-z_.]*CLAUSULA_IN/TEMP TABLE CLAUSULA_IN/I'
+        IFS=, read -ra codes <<< "$almox"
+        for c in "${codes[@]}"; do echo "insert into temp.clausula_in (chave, numero) values (1, $c);"; done
+        echo ".parameter init"
+        echo ".parameter set :CODIGO_EMPRESA $empresa.0"
+        echo ".parameter set :CODIGO_EMPRESA_LOCAL $local_.0"
+        echo ".parameter set :DATA_INICIAL \"'$iso_inicio'\""
+        echo ".parameter set :DATA_FINAL \"'$iso_fim'\""
+        echo ".parameter set :DATA_BASE \"'$iso_base'\""
+        echo ".parameter set :OCULTAR_SALDO_ZERO 0"
+        echo ".parameter set :TOTAL_ATIVO_RECEBER $saldo_total"
+        echo ".parameter set :TOTAL_ATIVO $total_geral"
+        echo ".output /dev/null"
+        echo ".timer on"
+        for q in relatorio estoque passivo; do cat "$work/$q.sql"; echo ";"; done
+    } > "$work/shell.sql"
+    : > "$work/shell_times"
+    for ((i = 0; i < runs; i++)); do
+        sqlite3 :memory: < "$work/shell.sql" > "$work/shell.out" 2>&1 ||
+            { cat "$work/shell.out" >&2; exit 1; }
+        grep '^Run Time' "$work/shell.out" | tail -3 |
+            awk '{ t += $4 } END { printf "%.6f\n", t }' >> "$work/shell_times"
+    done
+    shell=$(min < "$work/shell_times")
+    ratio=$(awk -v a="$engine" -v b="$shell" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }')
+    printf "%-6s %12.3f %12.3f %8s %10s\n" "$s" "$engine" "$shell" "$ratio" "$tr_rows"
+done
