@@ -1,0 +1,49 @@
+#pragma once
+// Pop-up menus. A menu item's shortcut acts while the focus is inside the control (or
+// form) that owns the menu; choosing the item or pressing its shortcut runs OnClick.
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QMenu>
+
+#include "ui/Events.h"
+
+namespace ui {
+
+class MenuItem : public QAction {
+public:
+    explicit MenuItem(QObject* parent = nullptr);
+    NotifyEvent OnClick;
+    std::string Name() const;
+    void SetName(const std::string& n);
+    std::string Caption() const;
+    void SetCaption(const std::string& c);  // "-" makes a separator
+    // "Esc", "Enter", "F3", "Ctrl+P": the key that runs the item.
+    void SetShortCut(const std::string& keys);
+    std::string ShortCutText() const;
+    // Runs OnClick through the dispatcher (what choosing the item does).
+    void Click();
+};
+
+class PopupMenu : public QMenu {
+public:
+    explicit PopupMenu(QWidget* parent = nullptr);
+    std::string Name() const;
+    void SetName(const std::string& n);
+    MenuItem* AddItem(const std::string& name, const std::string& caption,
+                      const std::string& shortCut = "", NotifyEvent onClick = {});
+    void AddExisting(MenuItem* item);
+    std::vector<MenuItem*> Items() const;
+    MenuItem* FindItem(const std::string& name) const;
+    // Makes w an owner: its context menu shows this menu and the items' shortcuts act
+    // while the focus is inside w.
+    void AttachTo(QWidget* w);
+    void DetachFrom(QWidget* w);
+
+private:
+    std::vector<MenuItem*> items_;
+    std::vector<QWidget*> owners_;
+};
+
+}  // namespace ui
