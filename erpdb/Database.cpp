@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include "Routines.h"
@@ -14,14 +16,62 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Iterations(int requested) { return requested > 0 ? requested : dbe::catalog::kDefaultIterations; }
+// The schema files and the catalog attached to one connection, written in one transaction
+// without syncing every step: a database being created is thrown away, not repaired, when
+// the machine stops half-way.
+class Batch {
+public:
+    explicit Batch(const std::string& dir)
+    {
+        if (sqlite3_open(":memory:", &db_) != SQLITE_OK) throw core::Exception("Cannot open SQLite");
+        attach("sys", (fs::path(dir) / "sys.db").string());
+        for (const auto& s : SchemaNames()) attach(s, dbe::catalog::SchemaPath(dir, s));
+        exec("BEGIN");
+    }
+    ~Batch()
+    {
+        if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
 
-std::string Joined(const std::vector<std::string>& statements)
+    void exec(const std::string& sql)
+    {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string msg = err ? err : sqlite3_errmsg(db_);
+            sqlite3_free(err);
+            throw core::Exception("Creating the database: " + msg);
+        }
+    }
+    void commit()
+    {
+        exec("COMMIT");
+        open_ = false;
+    }
+
+private:
+    void attach(const std::string& name, const std::string& path)
+    {
+        exec("ATTACH DATABASE " + core::QuotedStr(path) + " AS " + name);
+        exec("PRAGMA " + name + ".synchronous = OFF");
+        exec("PRAGMA " + name + ".journal_mode = MEMORY");
+        exec("PRAGMA " + name + ".cache_size = -65536");
+    }
+
+    sqlite3* db_ = nullptr;
+    bool open_ = true;
+};
+
+// "CREATE TABLE X" / "CREATE INDEX I ON X" -> the same in `schema`.
+std::string InSchema(const std::string& ddl, const std::string& schema)
 {
-    std::string sql;
-    for (const auto& s : statements) sql += s + ";\n";
-    return sql;
+    std::string out = core::ReplaceAll(ddl, "CREATE TABLE ", "CREATE TABLE " + schema + ".");
+    return core::ReplaceAll(out, "CREATE INDEX ", "CREATE INDEX " + schema + ".");
 }
+
+int Iterations(int requested) { return requested > 0 ? requested : dbe::catalog::kDefaultIterations; }
 
 std::string CheckedName(const std::string& name)
 {
@@ -63,27 +113,36 @@ void CreateDatabase(const std::string& dir, bool withIndexes)
 {
     if (IsDatabaseFolder(dir)) throw core::Exception("The folder already holds a database: " + dir);
     dbe::catalog::CreateFolder(dir, SchemaNames());
-    for (const auto& schema : Schemas()) dbe::catalog::Exec(dir, schema.name, Joined(schema.tables));
+    Batch b(dir);
+    for (const auto& schema : Schemas())
+        for (const auto& t : schema.tables) b.exec(InSchema(t, schema.name));
 
-    for (const auto& t : SessionTables()) dbe::catalog::PutSessionTable(dir, t.name, t.ddl);
-    PutRoutines(dir);
+    // The catalog's rows, as dbe::catalog writes them (names and parameters in capitals).
+    for (const auto& t : SessionTables())
+        b.exec("INSERT OR REPLACE INTO sys.engine_session_table (NAME, DDL) VALUES (" +
+               core::QuotedStr(core::UpperAscii(t.name)) + ", " + core::QuotedStr(t.ddl) + ")");
+    for (const auto& r : Routines())
+        b.exec("INSERT OR REPLACE INTO sys.engine_routine (NAME, KIND, PARAMS, BODY) VALUES (" +
+               core::QuotedStr(core::UpperAscii(r.name)) + ", " + core::QuotedStr(r.kind) + ", " +
+               core::QuotedStr(core::UpperAscii(r.params)) + ", " + core::QuotedStr(r.body) + ")");
 
-    std::string rows = "BEGIN;\nINSERT INTO DUAL (DUMMY) VALUES ('X');\n";
+    b.exec("INSERT INTO tarbo.DUAL (DUMMY) VALUES ('X')");
     for (const auto& m : ErrorMessages())
-        rows += "INSERT INTO MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (" + core::QuotedStr(m.code) + ", " +
-                core::QuotedStr(m.text) + ");\n";
-    rows += "COMMIT;\n";
-    dbe::catalog::Exec(dir, "tarbo", rows);
+        b.exec("INSERT INTO tarbo.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES (" + core::QuotedStr(m.code) + ", " +
+               core::QuotedStr(m.text) + ")");
+    b.commit();
 
     if (withIndexes) CreateIndexes(dir);
 }
 
 void CreateIndexes(const std::string& dir)
 {
-    for (const auto& schema : Schemas()) {
-        std::string sql = "PRAGMA cache_size = -65536;\n" + Joined(schema.indexes) + "ANALYZE;\n";
-        dbe::catalog::Exec(dir, schema.name, sql);
-    }
+    Batch b(dir);
+    for (const auto& schema : Schemas())
+        for (const auto& i : schema.indexes) b.exec(InSchema(i, schema.name));
+    b.commit();
+    // Statistics for the planner: the balance sheet's joins need them on large data.
+    b.exec("ANALYZE");
 }
 
 void PutRoutines(const std::string& dir)

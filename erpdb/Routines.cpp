@@ -4,6 +4,9 @@ namespace erpdb {
 
 namespace {
 
+// Numbers stored as whole values divide as integers in SQLite: every division below has a
+// decimal operand.
+//
 // Dates arrive as the engine's DATE text "YYYY-MM-DD HH:MM:SS". "Up to a date" means up to
 // the end of that day, whatever time the argument carries; "before a date" means before
 // its midnight. Both comparisons keep the column bare so that its index serves the range.
@@ -12,7 +15,7 @@ const char* const kSetEmpresa =
     "SELECT SESSION_SET('EMPRESA', :P_EMPRESA) FROM tarbo.dual";
 
 const char* const kGetEmpresa =
-    "SELECT SESSION_GET('EMPRESA') FROM tarbo.dual";
+    "SELECT CAST(SESSION_GET('EMPRESA') AS NUMBER) FROM tarbo.dual";
 
 const char* const kSetNls =
     "SELECT SESSION_SET('NLS_DATE_FORMAT', 'DD/MM/YYYY') FROM tarbo.dual;\n"
@@ -59,8 +62,8 @@ const char* const kValorAtualizado = R"(SELECT round(CASE
     WHEN t.VALOR - nvl(r.RECEBIDO, 0) > 0
      AND substr(:P_DATA, 1, 10) > substr(t.DATA_VENCIMENTO, 1, 10)
     THEN (t.VALOR - nvl(r.RECEBIDO, 0))
-         * (1 + nvl(t.PERC_MULTA, 0) / 100
-              + nvl(t.PERC_JUROS_DIA, 0) / 100
+         * (1 + nvl(t.PERC_MULTA, 0) / 100.0
+              + nvl(t.PERC_JUROS_DIA, 0) / 100.0
                 * (julianday(substr(:P_DATA, 1, 10)) - julianday(substr(t.DATA_VENCIMENTO, 1, 10))))
     ELSE t.VALOR - nvl(r.RECEBIDO, 0) END, 2)
   FROM tarbo_fin.titulo_receber t,
@@ -89,7 +92,7 @@ const char* const kSaldoAnterior = R"(SELECT CASE
  WHERE c.SEQUENCIAL_CONTA_CORRENTE = :P_CONTA)";
 
 // Weighted average unit cost of the company's entries of the material up to the date.
-const char* const kCustoMedio = R"(SELECT round(sum(QUANTIDADE * VALOR_UNITARIO) / nullif(sum(QUANTIDADE), 0), 6)
+const char* const kCustoMedio = R"(SELECT round(1.0 * sum(QUANTIDADE * VALOR_UNITARIO) / nullif(sum(QUANTIDADE), 0), 6)
   FROM tarbo_mat.movimento_estoque
  WHERE CODIGO_MATERIAL = :P_MATERIAL
    AND CODIGO_EMPRESA = :P_EMPRESA
