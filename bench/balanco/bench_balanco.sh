@@ -31,13 +31,13 @@ for f in "$erpdb" "$rows" "$ext"; do
 done
 command -v sqlite3 >/dev/null || { echo "sqlite3 shell not found" >&2; exit 1; }
 
-# The run every scale gets: company 1, all local companies, the first half of the demo's
-# year, base date at its end, company 1's warehouses.
+# The run every scale gets: company 1, all local companies, the last quarter of the demo's
+# data, base date at its end, company 1's warehouses.
 today=2026-06-30
-inicio=01/01/2026
+inicio=01/04/2026
 fim=30/06/2026
 base=30/06/2026
-iso_inicio="2026-01-01 00:00:00"
+iso_inicio="2026-04-01 00:00:00"
 iso_fim="2026-06-30 00:00:00"
 iso_base="2026-06-30 00:00:00"
 empresa=1
@@ -64,7 +64,7 @@ for s in $scales; do
     if [ ! -f "$db/sys.db" ]; then
         echo "creating demo database scale $s in $db ..." >&2
         rm -rf "$db"
-        "$erpdb" demo --dir "$db" --scale "$s" --seed 1 --today "$today" >&2
+        "$erpdb" demo "$db" --scale "$s" --seed 1 --date "$today" >&2
     fi
     almox=$(sqlite3 "$db/tarbo_mat.db" \
         "select group_concat(codigo_almoxarifado) from (select codigo_almoxarifado from almoxarifado where codigo_empresa = $empresa order by 1)")
@@ -86,9 +86,9 @@ for s in $scales; do
 
     # sqlite3 shell: the engine's translation of the same three texts.
     for q in relatorio estoque passivo; do
-        "$rows" --print-sql "$q" | "$erpdb" translate --dir "$db" > "$work/$q.sql"
+        "$erpdb" translate "$("$rows" --print-sql "$q")" > "$work/$q.sql"
     done
-    nls=$("$erpdb" translate --dir "$db" <<< "BEGIN TARBO.SET_NLS_PARAMETERS; END;")
+    nls=$("$erpdb" translate "BEGIN TARBO.SET_NLS_PARAMETERS; END;")
     clausula_ddl=$(sqlite3 "$db/sys.db" "select ddl from engine_session_table where upper(name) = 'TARBO.CLAUSULA_IN'")
     {
         echo ".bail on"

@@ -5,8 +5,10 @@
 //    terms and grouped, so the caption exists (with 0) even when nothing qualifies;
 //  - the company filters read "column = decode(:p, 0, column, :p)": 0 means every
 //    company, and a row whose company column is empty never passes;
-//  - the titles are filtered in an inner select first (the period range can use the
-//    index on data_emissao) and the amount functions run on the rows that survive;
+//  - the amount functions run only on the titles that pass the filters (origin and issue
+//    period lead, so an index on them serves the range). Receivable terms of 0 or without
+//    value count for nothing in the caption's sum, so they are summed as they come: the
+//    same total, one call per title (a filter on the amount would call it twice);
 //  - texts are joined with every part that may be empty inside nvl(.., ''), so that an
 //    empty part leaves the others standing whether || skips NULLs (Oracle) or not (SQLite);
 //  - window sums ("sum(..) over ()") stand one level above the rows they add up, and the
@@ -57,17 +59,15 @@ const char* const SQL_QR_RELATORIO = R"(select numero_conta,
                                 union all
                                 select 'CONTAS A RECEBER' descricao,
                                        0 ordem,
-                                       tr.valor
-                                  from (select tarbo_fin.pkg_titulo_receber.valor_atualizado(t.sequencial_titulo_receber, :data_base) valor
-                                          from tarbo_fin.titulo_receber t
-                                          join tarbo_fin.especie_titulo e
-                                            on e.sequencial_especie_titulo = t.sequencial_especie_titulo
-                                         where t.origem in ('F', 'O')
-                                           and (t.data_baixa is null or t.data_baixa > :data_base)
-                                           and t.codigo_empresa_local = decode(:codigo_empresa_local, 0, t.codigo_empresa_local, :codigo_empresa_local)
-                                           and t.data_emissao between :data_inicial and :data_final
-                                           and t.codigo_empresa = decode(:codigo_empresa, 0, t.codigo_empresa, :codigo_empresa)) tr
-                                 where tr.valor <> 0) s
+                                       tarbo_fin.pkg_titulo_receber.valor_atualizado(t.sequencial_titulo_receber, :data_base) valor
+                                  from tarbo_fin.titulo_receber t
+                                  join tarbo_fin.especie_titulo e
+                                    on e.sequencial_especie_titulo = t.sequencial_especie_titulo
+                                 where t.origem in ('F', 'O')
+                                   and (t.data_baixa is null or t.data_baixa > :data_base)
+                                   and t.codigo_empresa_local = decode(:codigo_empresa_local, 0, t.codigo_empresa_local, :codigo_empresa_local)
+                                   and t.data_emissao between :data_inicial and :data_final
+                                   and t.codigo_empresa = decode(:codigo_empresa, 0, t.codigo_empresa, :codigo_empresa)) s
                          group by s.descricao, s.ordem
                         union all
                         select b.numero_conta,
