@@ -23,6 +23,11 @@ std::deque<std::function<void(Form&)>>& ModalActions() {
     static std::deque<std::function<void(Form&)>> q;
     return q;
 }
+// The offscreen platform (headless runs) has no stacking order to change.
+void RaiseAndActivate(QWidget* w) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+    w->activateWindow();
+}
 }  // namespace
 
 Form::Form(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -60,8 +65,7 @@ int Form::ShowModal() {
     modalLoop_ = &loop;
     show();
     if (self.isNull()) return mrCancel;
-    raise();
-    activateWindow();
+    RaiseAndActivate(this);
     if (!ModalActions().empty()) {
         auto action = std::move(ModalActions().front());
         ModalActions().pop_front();
@@ -87,8 +91,7 @@ void Form::SetModalResult(int r) {
 void Form::Show() {
     DoCreate();
     show();
-    raise();
-    activateWindow();
+    RaiseAndActivate(this);
 }
 
 void Form::Close() { close(); }
