@@ -497,6 +497,15 @@ std::unique_ptr<Statement> ConnectionImpl::prepare(const std::string& oracleSql)
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(d, sql.c_str(), -1, &st, &tail) != SQLITE_OK) {
             Error e = SqliteError(d);
+            // A syntax error at the very first word: not a statement at all.
+            std::string msg = sqlite3_errmsg(d);
+            size_t q = msg.find("near \"");
+            if (e.code() == 933 && q != std::string::npos) {
+                std::string nearTok = msg.substr(q + 6, msg.find('"', q + 6) - q - 6);
+                size_t a = sql.find_first_not_of(" \t\r\n(");
+                if (a != std::string::npos && AsciiUpper(sql.substr(a, nearTok.size())) == AsciiUpper(nearTok))
+                    e = Error(900, "invalid SQL statement", msg);
+            }
             sqlite3_finalize(st);
             throw e;
         }

@@ -411,7 +411,11 @@ std::string FormatNumber(double v, const std::string& maskIn, const std::string&
 
     bool neg = v < 0;
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", fracDigits, std::fabs(v));
+    // Decimal rounding, half away from zero, after removing binary noise (2.675 is 2.67499..).
+    double scale = std::pow(10.0, fracDigits);
+    double scaled = std::fabs(v) * scale;
+    if (scaled < 1e15) scaled = std::round(std::nearbyint(scaled * 1e6) / 1e6);
+    std::snprintf(buf, sizeof buf, "%.*f", fracDigits, scaled / scale);
     std::string num = buf;
     std::string ip = num, fp;
     size_t p = num.find('.');

@@ -300,7 +300,10 @@ private:
     std::string statement(size_t b, size_t e) {
         Pass p(toks_, ctx_, tr_);
         p.findConversions(b, e);
-        return p.rewrite(b, e);
+        std::string s = p.rewrite(b, e);
+        size_t a = s.find_first_not_of(" \t\r\n");
+        size_t z = s.find_last_not_of(" \t\r\n");
+        return a == std::string::npos ? std::string() : s.substr(a, z - a + 1);
     }
 
     std::string setRole(size_t b, size_t e) {
