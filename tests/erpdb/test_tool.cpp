@@ -1,0 +1,169 @@
+// The erpdb program: create, demo and sql from the command line, and its failures.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Credentials.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+
+std::string Quoted(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs erpdb with the arguments; `password` set: in ERPDB_PASSWORD, else that variable is removed.
+Result Erpdb(const std::vector<std::string>& args, const char* password = nullptr)
+{
+    std::string cmd = password ? "ERPDB_PASSWORD=" + Quoted(password) + " " : "env -u ERPDB_PASSWORD ";
+    cmd += ERPDB_TOOL;
+    for (const auto& a : args) cmd += " " + Quoted(a);
+    cmd += " 2>&1 </dev/null";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+class Tool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/erpdb_tool_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        base_ = tmpl;
+        dir_ = base_ + "/db";
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(base_, ec);
+    }
+    std::string Count(const std::string& table)
+    {
+        Result r = Erpdb({"sql", dir_, "select count(*) n from " + table});
+        EXPECT_EQ(r.status, 0) << r.output;
+        return r.output;
+    }
+
+    std::string base_, dir_;
+};
+
+}  // namespace
+
+TEST_F(Tool, CreateWritesPrivateCredentialsAndSqlUsesThem)
+{
+    Result c = Erpdb({"create", dir_});
+    ASSERT_EQ(c.status, 0) << c.output;
+
+    struct stat st {};
+    ASSERT_EQ(stat((dir_ + "/credentials").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    erpdb::Credentials cred = erpdb::ReadCredentials(dir_ + "/credentials");
+    EXPECT_EQ(cred.userName, "CONTADOR");
+    EXPECT_EQ(cred.roleName, "TARBO_USER");
+    ASSERT_EQ(cred.rolePassword.size(), 29u);
+    for (char ch : cred.rolePassword) EXPECT_TRUE((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) << ch;
+    EXPECT_FALSE(cred.password.empty());
+    EXPECT_EQ(c.output.find(cred.password), std::string::npos);  // never shown
+
+    Result ins = Erpdb({"sql", dir_,
+                     "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (7, 'Comércio, \"Filial\" Ltda')"});
+    EXPECT_EQ(ins.status, 0) << ins.output;
+    EXPECT_EQ(ins.output, "1 row(s) changed\n");
+    Result sel = Erpdb({"sql", dir_, "select codigo_empresa, razao_social \"Razão\", dummy from tarbo_fis.empresa, dual"});
+    EXPECT_EQ(sel.status, 0) << sel.output;
+    EXPECT_EQ(sel.output, "CODIGO_EMPRESA,Razão,DUMMY\n7,\"Comércio, \"\"Filial\"\" Ltda\",X\n");
+
+    Result tr = Erpdb({"translate", "select TARBO.PKG_TARBO.Get_Empresa EMPRESA from dual"});
+    EXPECT_EQ(tr.status, 0) << tr.output;
+    EXPECT_NE(tr.output.find("TARBO__PKG_TARBO__GET_EMPRESA()"), std::string::npos) << tr.output;
+}
+
+TEST_F(Tool, FailuresExitNonZeroAndChangeNothing)
+{
+    ASSERT_EQ(Erpdb({"create", dir_}).status, 0);
+    ASSERT_EQ(Erpdb({"sql", dir_, "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (1, 'Um')"}).status, 0);
+    const std::string before = Count("tarbo_fis.empresa");
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* password;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wrong password", {"sql", dir_, "delete tarbo_fis.empresa"}, "errada", "ORA-01017"},
+        {"unknown user", {"sql", dir_, "--user", "NINGUEM", "delete tarbo_fis.empresa"}, "x", "ORA-01017"},
+        {"missing folder", {"sql", base_ + "/nada", "select 1 from dual"}, "x", "no such database folder"},
+        {"not a database", {"sql", base_, "select 1 from dual"}, "x", "not a database folder"},
+        {"unknown table", {"sql", dir_, "delete tarbo_fis.nao_existe"}, nullptr, "ORA-00942"},
+        {"duplicate key", {"sql", dir_, "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (1, 'Dois')"},
+         nullptr, "ORA-00001"},
+        {"block failing half-way",
+         {"sql", dir_,
+          "BEGIN DELETE tarbo_fis.empresa; INSERT INTO tarbo_fis.empresa (codigo_empresa) VALUES (2); END;"},
+         nullptr, "ORA-01400"},
+        {"no statement", {"sql", dir_}, nullptr, "usage"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Result r = Erpdb(k.args, k.password);
+        EXPECT_NE(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(k.message), std::string::npos) << r.output;
+        EXPECT_EQ(Count("tarbo_fis.empresa"), before);
+    }
+}
+
+TEST_F(Tool, DemoRefusesAFolderInUseUnlessForced)
+{
+    fs::create_directories(dir_);
+    std::ofstream(dir_ + "/notas.txt") << "não apagar\n";
+    Result refused = Erpdb({"demo", dir_, "--date", "2026-06-30"});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.output.find("not empty"), std::string::npos) << refused.output;
+    EXPECT_FALSE(fs::exists(dir_ + "/sys.db"));
+
+    Result forced = Erpdb({"demo", dir_, "--date", "2026-06-30", "--force"});
+    ASSERT_EQ(forced.status, 0) << forced.output;
+    EXPECT_TRUE(fs::exists(dir_ + "/notas.txt"));  // only database files are replaced
+
+    // Both demo users log in with their credentials files; the second one sees fewer companies.
+    Result contador = Erpdb({"sql", dir_, "select count(*) n from tarbo_fis.empresa where tarbo.permissao_empresa(codigo_empresa) = 1"});
+    EXPECT_EQ(contador.output, "N\n5\n");
+    Result assistente = Erpdb({"sql", dir_, "--user", "assistente",
+                            "select count(*) n from tarbo_fis.empresa where tarbo.permissao_empresa(codigo_empresa) = 1"});
+    EXPECT_EQ(assistente.output, "N\n2\n");
+    struct stat st {};
+    ASSERT_EQ(stat((dir_ + "/credentials.ASSISTENTE").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // The role password of the credentials file enables the role.
+    erpdb::Credentials cred = erpdb::ReadCredentials(dir_ + "/credentials");
+    Result role = Erpdb({"sql", dir_, "SET ROLE TARBO_USER IDENTIFIED BY " + cred.rolePassword});
+    EXPECT_EQ(role.status, 0) << role.output;
+
+    Result again = Erpdb({"demo", dir_, "--date", "2026-06-30", "--force"});
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(erpdb::ReadCredentials(dir_ + "/credentials").password, cred.password);  // new random passwords
+}
