@@ -107,7 +107,9 @@ void Form::beforeDestruction() {
     if (destroying_) return;
     destroying_ = true;
     // Owned windows go first, as they would be destroyed with this one.
-    for (Form* child : findChildren<Form*>(QString(), Qt::FindDirectChildrenOnly)) child->beforeDestruction();
+    // (Forms carry no meta-object of their own, so they are told apart with dynamic_cast.)
+    for (QObject* o : children())
+        if (auto* child = dynamic_cast<Form*>(o)) child->beforeDestruction();
     if (OnDestroy) {
         auto h = OnDestroy;
         Dispatch(this, [&] { h(this); });

@@ -383,7 +383,7 @@ TEST_F(Ui, ALaterDefinitionChangesComponentsByName) {
     EXPECT_EQ(form.Get<SpeedButton>("B_Sair").Hint(), "Fechar a tela");
     EXPECT_EQ(form.Get<SpeedButton>("B_Sair").Caption(), "&Sair");
     EXPECT_EQ(form.Get<SpeedButton>("B_Localiza").parentWidget(), form.Find<QWidget>("ToolBar1"));
-    EXPECT_EQ(form.findChildren<SpeedButton*>("B_Sair").size(), 1);
+    EXPECT_EQ(form.findChildren<QWidget*>("B_Sair").size(), 1);
 }
 
 TEST_F(Ui, DefinitionFaultsNameTheFileAndLine) {
