@@ -455,6 +455,15 @@ void DBLookupComboBox::SetListSource(db::DataSource* ds) {
     Refill();
 }
 
+namespace {
+core::Variant KeyOf(const dbe::Value& v) {
+    if (v.kind == dbe::Value::Kind::Null) return core::Variant::Null();
+    if (v.kind == dbe::Value::Kind::Integer) return core::Variant::Of(core::VarType::Int64, v.i);
+    if (v.kind == dbe::Value::Kind::Float) return core::Variant::OfDouble(v.f);
+    return core::Variant::OfString(v.s);
+}
+}  // namespace
+
 void DBLookupComboBox::Refill() {
     filling_ = true;
     clear();
@@ -468,13 +477,7 @@ void DBLookupComboBox::Refill() {
         if (key && list) {
             for (int r = 0; r < n; ++r) {
                 addItem(Q(ds->CellText(r, list->Index())));
-                const dbe::Value& v = ds->CellValue(r, key->Index());
-                switch (v.kind) {
-                case dbe::Value::Kind::Integer: keys_.push_back(core::Variant(static_cast<int64_t>(v.i))); break;
-                case dbe::Value::Kind::Float: keys_.push_back(core::Variant(v.f)); break;
-                case dbe::Value::Kind::Null: keys_.push_back(core::Variant::Null()); break;
-                default: keys_.push_back(core::Variant(v.s)); break;
-                }
+                keys_.push_back(KeyOf(ds->CellValue(r, key->Index())));
             }
         }
     }
