@@ -178,7 +178,6 @@ DBGrid::DBGrid(QWidget* parent) : Control<QTableView>(parent) {
         GridColumn& col = columns_[static_cast<size_t>(section)];
         Dispatch(this, [&] { h(col); });
     });
-    QObject::connect(this, &QAbstractItemView::doubleClicked, this, [this] { DblClick(); });
     QObject::connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex& cur) {
                          db::DataSet* ds = DataSet();
@@ -268,6 +267,11 @@ bool DBGrid::BindEvent(const std::string& event, const std::any& h) {
     return ControlBase::BindEvent(event, h);
 }
 
+void DBGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    Control<QTableView>::mouseDoubleClickEvent(e);
+    DblClick();
+}
+
 // ---- GridTableView ----------------------------------------------------------------
 
 GridTableView::GridTableView(QWidget* parent) : Control<QTableView>(parent) {
@@ -300,7 +304,6 @@ GridTableView::GridTableView(QWidget* parent) : Control<QTableView>(parent) {
         fg = st.text;
         bg = st.background;
     };
-    QObject::connect(this, &QAbstractItemView::doubleClicked, this, [this] { DblClick(); });
     QObject::connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                      [this](const QModelIndex& cur) {
                          db::DataSet* ds = DataSet();
@@ -410,6 +413,11 @@ void GridTableView::updateFooter() {
 void GridTableView::resizeEvent(QResizeEvent* e) {
     Control<QTableView>::resizeEvent(e);
     if (footerColumn_ >= 0) updateFooter();
+}
+
+void GridTableView::mouseDoubleClickEvent(QMouseEvent* e) {
+    Control<QTableView>::mouseDoubleClickEvent(e);
+    DblClick();
 }
 
 int GridTableView::FocusedRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }

@@ -97,6 +97,10 @@ public:
     bool SetProperty(const std::string& name, const QVariant& value) override;
     bool BindEvent(const std::string& event, const std::any& handler) override;
 
+protected:
+    // A double click anywhere on the rows runs OnDblClick.
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
 private:
     void rebuildColumns();
     void followDataSet();
@@ -146,6 +150,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     void resolve();
