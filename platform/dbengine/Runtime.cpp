@@ -445,10 +445,9 @@ void FnRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::string error;
     bool haveResult = false;
     for (sqlite3_stmt* st : stmts) {
-        sqlite3_clear_bindings(st);
+        if (argc < static_cast<int>(r.params.size())) sqlite3_clear_bindings(st);  // missing arguments are NULL
         for (size_t k = 0; k < static_cast<size_t>(argc); ++k) {
-            std::string bind = ":" + r.params[k];
-            int idx = sqlite3_bind_parameter_index(st, bind.c_str());
+            int idx = sqlite3_bind_parameter_index(st, r.bindNames[k].c_str());
             if (idx > 0) sqlite3_bind_value(st, idx, argv[k]);
         }
         int rc;
@@ -658,6 +657,7 @@ void Install(sqlite3* db, State& state) {
                 p.push_back(c);
             }
         }
+        for (const std::string& name : r->params) r->bindNames.push_back(":" + name);
         r->body = row[3];
         r->owner = &state;
         Routine* raw = r.get();

@@ -22,6 +22,7 @@ struct Routine {
     std::string name;  // dotted, capitals
     bool procedure = false;
     std::vector<std::string> params;
+    std::vector<std::string> bindNames;  // ":P_NAME" for each parameter
     std::string body;
     State* owner = nullptr;
     bool translated = false;
