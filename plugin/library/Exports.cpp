@@ -8,27 +8,24 @@
 #define BALANCO_EXPORT extern "C" __attribute__((visibility("default"))) BALANCO_REGISTER
 
 // Exceptions are not caught here: the host receives them (as std::exception).
+//
+// Start-up runs on the first call of an export after loading, not from an ELF
+// constructor: this object comes first in the link, so a constructor here would run
+// before the initialisers of the units linked after it (the GUI layer, the windows).
+// For the host the library is started whenever it can observe it.
 BALANCO_EXPORT void DBSync(uint32_t, uintptr_t hostHandle, uint32_t) {
+    LibStartOnce();
     LibDBSync(static_cast<dbe::DbHandle>(hostHandle));
 }
 
 BALANCO_EXPORT void Ex_F_RBalancoPatrimonialFinanceiro(uint32_t, uint32_t modal, uint32_t) {
+    LibStartOnce();
     LibShowBalancoPatrimonialFinanceiro((modal & 0xFFu) != 0);
 }
 
 BALANCO_EXPORT void LibExit(void) { LibExit_(); }
 
 namespace {
-
-// Loading the library runs its start-up. A failure here cannot be reported to the host
-// (dlopen has no error channel for it); the library stays not initialised and every
-// export then fails with a clear message.
-__attribute__((constructor)) void LibraryLoaded() {
-    try {
-        LibInit();
-    } catch (...) {
-    }
-}
 
 // Unloading destroys whatever the application object still owns (a non-modal report
 // window, the objects LibExit was not called for): their code goes with the library.

@@ -18,16 +18,19 @@ namespace {
 
 enum class State { NotLoaded, Loaded, Closed };
 State g_state = State::NotLoaded;
-std::string g_initError;  // why start-up failed, for the exports' message
 
-std::function<core::TDateTime()> g_localClock;
+// Function-local, so that it exists whenever it is first used.
+std::function<core::TDateTime()>& LocalClock() {
+    static std::function<core::TDateTime()> clock;
+    return clock;
+}
 
-core::TDateTime LocalNow() { return g_localClock ? g_localClock() : core::Now(); }
+core::TDateTime LocalNow() { return LocalClock() ? LocalClock()() : core::Now(); }
 
 void RequireInitialised() {
     if (g_state == State::Loaded) return;
     if (g_state == State::Closed) throw core::Exception("Library not initialised: LibExit was already called");
-    throw core::Exception("Library not initialised" + (g_initError.empty() ? std::string() : ": " + g_initError));
+    throw core::Exception("Library not initialised");
 }
 
 // Takes the object out of its global first, then destroys it: nothing can reach a
@@ -45,13 +48,16 @@ bool ClocksTooFarApart(core::TDateTime server, core::TDateTime local) {
     return server - 0.125 > local || server + 0.125 < local;
 }
 
-void SetLocalClock(std::function<core::TDateTime()> clock) { g_localClock = std::move(clock); }
+void SetLocalClock(std::function<core::TDateTime()> clock) { LocalClock() = std::move(clock); }
 
 bool LibInitialised() { return g_state == State::Loaded; }
 
+void LibStartOnce() {
+    if (g_state == State::NotLoaded) LibInit();
+}
+
 void LibInit() {
     if (g_state == State::Loaded) return;
-    g_initError.clear();
     try {
         ui::Application& app = ui::Application::Instance();
         // The library-wide windows come first (none exists yet in this build), then the
@@ -61,8 +67,7 @@ void LibInit() {
         core::FormatSettings::Current().shortDateFormat = "dd/mm/yyyy";
         core::FormatSettings::Current().dateSeparator = '/';
         g_state = State::Loaded;
-    } catch (const std::exception& e) {
-        g_initError = e.what();
+    } catch (...) {
         FreeGlobal(DataModule_Library);
         throw;
     }
@@ -126,8 +131,8 @@ void LibExit_() {
         // The lookup windows and the error window go first once they exist; then the
         // session data module, which lets go of an adopted handle without closing it.
         FreeGlobal(DataModule_Library);
-        g_state = State::Closed;
     }
+    g_state = State::Closed;
     // Finalisation of the GUI layer's components runs on every call.
 }
 

@@ -18,6 +18,10 @@ class Form;
 // a second call after LibExit starts the library again (tests).
 void LibInit();
 
+// Runs LibInit when the library was loaded and not started yet (never after LibExit).
+// A failing start-up propagates and is tried again on the next call.
+void LibStartOnce();
+
 // DBSync: adopts the host's connection, takes over the host's parameter rows as the
 // parameter list of Database1 and sets the active language from LANGUAGE. Throws when the
 // library is not started, when the engine refuses the handle, or on a database error.

@@ -1,0 +1,73 @@
+#pragma once
+// A small ERP database in a temporary folder: the full schema and routines, one login user
+// (CONTADOR) allowed on companies 1 and 2, the role's password, and two companies — one
+// with an accented name and a logo, one without a logo. Removed at the end of the test.
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "Bitmap.h"
+#include "Database.h"
+#include "core/Strings.h"
+#include "dbengine/Catalog.h"
+#include "dbengine/Engine.h"
+
+struct ErpFixture {
+    std::string dir;
+    const std::string user = "CONTADOR";
+    const std::string password = "senha-de-teste";
+    const std::string rolePassword = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012";
+
+    ErpFixture() {
+        dir = (std::filesystem::temp_directory_path() / ("erp_fixture_" + std::to_string(std::random_device{}())))
+                  .string();
+        erpdb::CreateDatabase(dir, false);
+        erpdb::AddUser(dir, user, password, "Contador de Teste", {1, 2}, 1000);
+        erpdb::SetRolePassword(dir, rolePassword, 1000);
+        const std::string logo = erpdb::MakeLogoBmp("CL", {0, 80, 160}, 40, 16);
+        dbe::catalog::Exec(dir, "tarbo_fis",
+                           "INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES "
+                           "(1, 'Comércio Ltda', x'" + Hex(logo) + "'),"
+                           "(2, 'Indústria Sem Logo S/A', NULL);");
+    }
+    ~ErpFixture() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    ErpFixture(const ErpFixture&) = delete;
+    ErpFixture& operator=(const ErpFixture&) = delete;
+
+    // "NAME=VALUE" lines of an own login to this database.
+    std::string LoginText() const { return "SERVER NAME=" + dir + "\nUSER NAME=" + user + "\nPASSWORD=" + password + "\n"; }
+
+    dbe::DbHandle Login(dbe::SessionId session = dbe::kDefaultSession) const {
+        dbe::ParamList p;
+        p.set("SERVER NAME", dir);
+        p.set("USER NAME", user);
+        p.set("PASSWORD", password);
+        return dbe::Login(p, session);
+    }
+
+    // A persistent log table and routine bodies that write to it, so that a test can see
+    // which session-preparing statements an own login ran (and with what company).
+    void LogSessionPreparation() const {
+        dbe::catalog::Exec(dir, "tarbo", "CREATE TABLE T_LOG (EVENTO VARCHAR2(20), VALOR NUMBER);");
+        dbe::catalog::PutRoutine(dir, "TARBO.SET_NLS_PARAMETERS", "PROCEDURE", "",
+                                 "INSERT INTO tarbo.t_log (EVENTO) VALUES ('NLS');"
+                                 "SELECT SESSION_SET('NLS_DATE_FORMAT', 'DD/MM/YYYY') FROM tarbo.dual;"
+                                 "SELECT SESSION_SET('NLS_NUMERIC_CHARACTERS', ',.') FROM tarbo.dual");
+        dbe::catalog::PutRoutine(dir, "TARBO.PKG_TARBO.SET_EMPRESA", "PROCEDURE", "P_EMPRESA",
+                                 "INSERT INTO tarbo.t_log (EVENTO, VALOR) VALUES ('EMPRESA', :P_EMPRESA);"
+                                 "SELECT SESSION_SET('EMPRESA', :P_EMPRESA) FROM tarbo.dual");
+    }
+
+    static std::string Hex(const std::string& bytes) {
+        static const char* d = "0123456789abcdef";
+        std::string h;
+        for (unsigned char c : bytes) {
+            h += d[c >> 4];
+            h += d[c & 15];
+        }
+        return h;
+    }
+};
