@@ -58,6 +58,9 @@ first_value() {
 
 min() { sort -g | head -1; }
 
+echo "times: best of $runs, seconds, the three statements opened and read (engine) or run (shell)"
+echo "note: the shell extension prepares a routine's body on every call (the shell will not"
+echo "      close a connection with statements left prepared); the engine keeps them prepared"
 printf "%-6s %12s %12s %8s %10s\n" scale engine_s sqlite3_s ratio rows_tr
 for s in $scales; do
     db=$cache/scale-$s
@@ -89,7 +92,6 @@ for s in $scales; do
         "$erpdb" translate "$("$rows" --print-sql "$q")" > "$work/$q.sql"
     done
     nls=$("$erpdb" translate "BEGIN TARBO.SET_NLS_PARAMETERS; END;")
-    clausula_ddl=$(sqlite3 "$db/sys.db" "select ddl from engine_session_table where upper(name) = 'TARBO.CLAUSULA_IN'")
     {
         echo ".bail on"
         for f in "$db"/*.db; do
@@ -97,8 +99,7 @@ for s in $scales; do
         done
         echo ".load $ext"
         echo "$nls;"
-        # The session-private IN-clause table, as the engine keeps it per connection.
-        echo "${clausula_ddl/CREATE TABLE /CREATE TEMP TABLE };" | sed 's/TEMP TABLE [A-Za-z_.]*CLAUSULA_IN/TEMP TABLE CLAUSULA_IN/I'
+        # The extension creates the session-private tables (temp.CLAUSULA_IN) on load.
         IFS=, read -ra codes <<< "$almox"
         for c in "${codes[@]}"; do echo "insert into temp.clausula_in (chave, numero) values (1, $c);"; done
         echo ".parameter init"
@@ -110,7 +111,8 @@ for s in $scales; do
         echo ".parameter set :OCULTAR_SALDO_ZERO 0"
         echo ".parameter set :TOTAL_ATIVO_RECEBER $saldo_total"
         echo ".parameter set :TOTAL_ATIVO $total_geral"
-        echo ".output /dev/null"
+        echo ".mode csv"
+        echo ".output $work/shell_rows.csv"
         echo ".timer on"
         for q in relatorio estoque passivo; do cat "$work/$q.sql"; echo ";"; done
     } > "$work/shell.sql"
@@ -122,6 +124,25 @@ for s in $scales; do
             awk '{ t += $4 } END { printf "%.6f\n", t }' >> "$work/shell_times"
     done
     shell=$(min < "$work/shell_times")
+    # Both sides must have produced the same rows (numbers to 1e-9 relative).
+    grep -v -e '^# ' -e '^$' -e '^NUMERO_CONTA,' -e '^DESCRICAO,' "$work/rows.csv" > "$work/engine_rows.csv"
+    sed 's/"//g; s/\r$//' "$work/shell_rows.csv" > "$work/shell_plain.csv"   # CSV mode: quotes, CR LF
+    if ! LC_ALL=C awk -F, 'NR == FNR { e[FNR] = $0; n = FNR; next }
+             { if (!(FNR in e)) exit 1; split(e[FNR], a, ","); if (length(a) != NF) exit 1
+               for (i = 1; i <= NF; i++) {
+                   x = a[i]; y = $i
+                   if (x == y) continue
+                   if (x ~ /^-?[0-9.e+-]+$/ && y ~ /^-?[0-9.e+-]+$/) {
+                       d = x - y; if (d < 0) d = -d; m = x < 0 ? -x : x; if (m < 1) m = 1
+                       if (d <= 1e-9 * m) continue
+                   }
+                   exit 1
+               } m2 = FNR }
+             END { if (m2 != n) exit 1 }' "$work/engine_rows.csv" "$work/shell_plain.csv"; then
+        echo "scale $s: the engine and the shell gave different rows" >&2
+        diff "$work/engine_rows.csv" "$work/shell_plain.csv" | head -40 >&2
+        exit 1
+    fi
     ratio=$(awk -v a="$engine" -v b="$shell" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }')
     printf "%-6s %12.3f %12.3f %8s %10s\n" "$s" "$engine" "$shell" "$ratio" "$tr_rows"
 done
