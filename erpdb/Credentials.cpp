@@ -26,7 +26,14 @@ std::string RandomSecret(size_t length)
         unsigned char b = 0;
         if (!in.read(reinterpret_cast<char*>(&b), 1)) throw core::Exception("Cannot read /dev/urandom");
         if (b >= 252) continue;  // 252 = 7 * 36: keeps every character equally likely
-        out.push_back(kAlphabet[b % 36]);
+        // The first character is a letter: an Oracle password that starts with a digit
+        // cannot be written unquoted after IDENTIFIED BY.
+        if (out.empty()) {
+            if (b >= 234) continue;  // 234 = 9 * 26
+            out.push_back(kAlphabet[b % 26]);
+        } else {
+            out.push_back(kAlphabet[b % 36]);
+        }
     }
     return out;
 }

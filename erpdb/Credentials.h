@@ -21,7 +21,8 @@ struct Credentials {
     std::string rolePassword;
 };
 
-// `length` characters of A-Z and 0-9 from the system's random source (/dev/urandom).
+// `length` characters of A-Z and 0-9 from the system's random source (/dev/urandom),
+// the first one a letter (so that the text reads as an Oracle identifier).
 std::string RandomSecret(size_t length);
 
 std::string CredentialsPath(const std::string& dir);                           // <dir>/credentials

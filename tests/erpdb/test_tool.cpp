@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -84,6 +85,8 @@ TEST_F(Tool, CreateWritesPrivateCredentialsAndSqlUsesThem)
     EXPECT_EQ(cred.roleName, "TARBO_USER");
     ASSERT_EQ(cred.rolePassword.size(), 29u);
     for (char ch : cred.rolePassword) EXPECT_TRUE((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) << ch;
+    // Starts with a letter, so "SET ROLE TARBO_USER IDENTIFIED BY <password>" reads unquoted.
+    EXPECT_TRUE(cred.rolePassword[0] >= 'A' && cred.rolePassword[0] <= 'Z') << cred.rolePassword;
     EXPECT_FALSE(cred.password.empty());
     EXPECT_EQ(c.output.find(cred.password), std::string::npos);  // never shown
 
@@ -166,4 +169,38 @@ TEST_F(Tool, DemoRefusesAFolderInUseUnlessForced)
     Result again = Erpdb({"demo", dir_, "--date", "2026-06-30", "--force"});
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_NE(erpdb::ReadCredentials(dir_ + "/credentials").password, cred.password);  // new random passwords
+}
+
+TEST(Credentials, SecretsAreUpperCaseLettersAndDigitsStartingWithALetter)
+{
+    std::set<std::string> seen;
+    for (int i = 0; i < 300; ++i) {
+        std::string s = erpdb::RandomSecret(29);
+        ASSERT_EQ(s.size(), 29u);
+        EXPECT_TRUE(s[0] >= 'A' && s[0] <= 'Z') << s;
+        for (char ch : s) EXPECT_TRUE((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) << s;
+        seen.insert(s);
+    }
+    EXPECT_EQ(seen.size(), 300u);
+}
+
+TEST(Credentials, FileRoundTripsAndSkipsComments)
+{
+    char tmpl[] = "/tmp/erpdb_cred_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string path = std::string(tmpl) + "/credentials";
+    erpdb::WriteCredentials(path, {"CONTADOR", "SENHA=COM=IGUAL", "TARBO_USER", "ROLE29"});
+    {
+        std::ofstream extra(path, std::ios::app);
+        extra << "\n# comment\nrole name=OUTRO_PAPEL\r\n";
+    }
+    erpdb::Credentials c = erpdb::ReadCredentials(path);
+    EXPECT_EQ(c.userName, "CONTADOR");
+    EXPECT_EQ(c.password, "SENHA=COM=IGUAL");
+    EXPECT_EQ(c.roleName, "OUTRO_PAPEL");
+    EXPECT_EQ(c.rolePassword, "ROLE29");
+    erpdb::Credentials found;
+    EXPECT_TRUE(erpdb::FindCredentials(tmpl, "contador", found));
+    EXPECT_FALSE(erpdb::FindCredentials(tmpl, "OUTRO", found));
+    fs::remove_all(tmpl);
 }
