@@ -75,6 +75,11 @@ public:
     // The handler registered under name; throws core::Exception when there is none.
     const std::any& FindHandler(const std::string& name) const;
     bool HasHandler(const std::string& name) const { return handlers_.count(name) != 0; }
+    // A handler of type F that looks its name up each time it runs, so a handler
+    // registered later under the same name (by a derived window) is the one that runs.
+    // Stored definitions bind events this way.
+    template <class F>
+    F NamedHandler(const std::string& name);
 
     // Loads a stored definition (.ui file path or ":/resource" path) onto this form;
     // later definitions change the components of earlier ones by name and add new ones
@@ -133,6 +138,25 @@ private:
 }  // namespace ui
 
 #include "core/Exception.h"
+
+namespace ui::detail {
+template <class F>
+struct NamedThunk;
+template <class R, class... A>
+struct NamedThunk<std::function<R(A...)>> {
+    static std::function<R(A...)> Make(const Form* form, std::string name) {
+        return [form, name](A... args) -> R {
+            const auto& h = std::any_cast<const std::function<R(A...)>&>(form->FindHandler(name));
+            return h(std::forward<A>(args)...);
+        };
+    }
+};
+}  // namespace ui::detail
+
+template <class F>
+F ui::Form::NamedHandler(const std::string& name) {
+    return detail::NamedThunk<F>::Make(this, name);
+}
 
 template <class T>
 T& ui::Form::Get(const std::string& name) const {

@@ -162,7 +162,8 @@ private:
             if (isEvent) {
                 const std::string handler = S(v.toString());
                 if (handler.empty()) return;
-                const std::any& h = form_.FindHandler(handler);
+                const std::any& found = form_.FindHandler(handler);
+                const std::any h = Late(found, handler);
                 bool bound = false;
                 if (obj == &form_) bound = form_.BindEvent(name, h);
                 else if (auto* c = dynamic_cast<ControlBase*>(obj)) bound = c->BindEvent(name, h);
@@ -199,6 +200,19 @@ private:
         } catch (const core::Exception& e) {
             throw core::Exception(file_ + ":" + std::to_string(line) + ": " + who + "." + name + ": " + e.what());
         }
+    }
+
+    // The handler as a late-bound call by name (see Form::NamedHandler), for the kinds the
+    // layer's events use; any other kind is bound as it stands.
+    std::any Late(const std::any& h, const std::string& name) {
+        if (h.type() == typeid(NotifyEvent)) return form_.NamedHandler<NotifyEvent>(name);
+        if (h.type() == typeid(KeyPressEvent)) return form_.NamedHandler<KeyPressEvent>(name);
+        if (h.type() == typeid(KeyEvent)) return form_.NamedHandler<KeyEvent>(name);
+#ifdef BALANCO_UI_DATA
+        using TitleClick = std::function<void(GridColumn&)>;
+        if (h.type() == typeid(TitleClick)) return form_.NamedHandler<TitleClick>(name);
+#endif
+        return h;
     }
 
     void Widget(QObject* parent, bool top) {

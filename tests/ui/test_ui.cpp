@@ -384,6 +384,38 @@ TEST_F(Ui, ALaterDefinitionChangesComponentsByName) {
     EXPECT_EQ(form.Get<SpeedButton>("B_Sair").Caption(), "&Sair");
     EXPECT_EQ(form.Get<SpeedButton>("B_Localiza").parentWidget(), form.Find<QWidget>("ToolBar1"));
     EXPECT_EQ(form.findChildren<QWidget*>("B_Sair").size(), 1);
+
+    // A handler registered later under a bound name (a derived window's) is the one that runs.
+    int derived = 0;
+    form.Handler("B_SairClick", NotifyEvent([&](QObject*) { ++derived; }));
+    form.Get<SpeedButton>("B_Sair").Click();
+    EXPECT_EQ(derived, 1);
+}
+
+TEST_F(Ui, SaveAndPrintDialogsCanBeScripted) {
+    SaveDialog save;
+    save.Filter = "Excel (*.xlsx)|*.xlsx|PDF (*.pdf)|*.pdf";
+    auto prev = SaveDialog::SetAnswerer([](const SaveDialog& d) -> std::optional<std::string> {
+        EXPECT_EQ(d.Filter, "Excel (*.xlsx)|*.xlsx|PDF (*.pdf)|*.pdf");
+        return std::string("/tmp/relatorio.xlsx");
+    });
+    EXPECT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName, "/tmp/relatorio.xlsx");
+    SaveDialog::SetAnswerer([](const SaveDialog&) { return std::optional<std::string>(); });
+    EXPECT_FALSE(save.Execute());
+    EXPECT_EQ(save.FileName, "/tmp/relatorio.xlsx");
+    SaveDialog::SetAnswerer(prev);
+
+    PrintDialog print;
+    print.PageNumbers = true;
+    auto prevPrint = PrintDialog::SetAnswerer([](PrintDialog& d) {
+        d.FromPage = 2;
+        d.ToPage = 3;
+        return true;
+    });
+    EXPECT_TRUE(print.Execute());
+    EXPECT_EQ(print.FromPage, 2);
+    PrintDialog::SetAnswerer(prevPrint);
 }
 
 TEST_F(Ui, DefinitionFaultsNameTheFileAndLine) {
