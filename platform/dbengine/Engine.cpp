@@ -401,6 +401,7 @@ Value StatementImpl::column(int i) const {
         case SQLITE_TEXT: {
             const unsigned char* p = sqlite3_column_text(st, i);
             int n = sqlite3_column_bytes(st, i);
+            if (n == 0) return Value::Null();  // Oracle has no empty text
             std::string s(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
             if ((t == ColumnType::DateTime || t == ColumnType::Date || t == ColumnType::Unknown) && LooksIso(p, n)) {
                 if (s.size() == 10) s += " 00:00:00";

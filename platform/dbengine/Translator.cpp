@@ -155,17 +155,136 @@ public:
         }
     }
 
+    // Oracle's || treats NULL as empty text; SQLite's gives NULL. Every operand of || is
+    // wrapped in ifnull(x, '') (an all-NULL result is '' here, and '' is NULL to Oracle;
+    // the engine returns empty text as NULL).
+    void findConcatOperands(size_t b, size_t e) {
+        for (size_t k = b; k < e; ++k) {
+            if (!t_[k].isOp("||")) continue;
+            size_t l = prevSig(k, b);
+            if (l != npos) {
+                size_t start = operandStart(l, b);
+                if (start != npos) mark(start, l);
+            }
+            size_t r = nextSig(k + 1, e);
+            if (r < e) {
+                size_t end = operandEnd(r, e);
+                if (end != npos) mark(r, end);
+            }
+        }
+    }
+
     std::string rewrite(size_t b, size_t e) {
+        findConcatOperands(b, e);
         std::string out;
         size_t first = nextSig(b, e);
         for (size_t i = b; i < e;) {
+            if (auto o = opens_.find(i); o != opens_.end())
+                for (int n = 0; n < o->second; ++n) out += "ifnull(";
+            const size_t at = i;
+            emit(i, b, e, first, out);
+            for (size_t k = at; k < i; ++k)
+                if (auto c = closes_.find(k); c != closes_.end())
+                    for (int n = 0; n < c->second; ++n) out += ", '')";
+        }
+        return out;
+    }
+
+private:
+    void mark(size_t first, size_t last) {
+        if (marked_.insert({first, last}).second) {
+            ++opens_[first];
+            ++closes_[last];
+        }
+    }
+
+    // First token of the operand ending at sig token `l`, or npos when it is not one.
+    size_t operandStart(size_t l, size_t b) const {
+        const Token& tk = t_[l];
+        if (tk.isOp(")")) {
+            int depth = 0;
+            for (size_t k = l + 1; k-- > b;) {
+                if (t_[k].isOp(")")) ++depth;
+                else if (t_[k].isOp("(") && --depth == 0) {
+                    size_t p = prevSig(k, b);
+                    if (p != npos && (t_[p].is(K::Ident) || t_[p].is(K::Quoted)) && !IsKeyword(t_[p]))
+                        return chainStart(p, b);
+                    return k;
+                }
+            }
+            return npos;
+        }
+        if (tk.isWord("END")) {
+            int depth = 0;
+            for (size_t k = l + 1; k-- > b;) {
+                if (t_[k].isWord("END")) ++depth;
+                else if (t_[k].isWord("CASE") && --depth == 0) return k;
+            }
+            return npos;
+        }
+        if (tk.is(K::String) || tk.is(K::Number) || tk.is(K::Bind) || tk.isWord("NULL")) return l;
+        if ((tk.is(K::Ident) || tk.is(K::Quoted)) && !IsKeyword(tk)) return chainStart(l, b);
+        return npos;
+    }
+
+    // Last token of the operand starting at sig token `r`, or npos.
+    size_t operandEnd(size_t r, size_t e) const {
+        const Token& tk = t_[r];
+        if (tk.isOp("(")) return matchParen(r, e);
+        if (tk.isWord("CASE")) {
+            int depth = 0;
+            for (size_t k = r; k < e; ++k) {
+                if (t_[k].isWord("CASE")) ++depth;
+                else if (t_[k].isWord("END") && --depth == 0) return k;
+            }
+            return npos;
+        }
+        if (tk.is(K::String) || tk.is(K::Number) || tk.is(K::Bind) || tk.isWord("NULL")) return r;
+        if ((tk.is(K::Ident) || tk.is(K::Quoted)) && !IsKeyword(tk)) {
+            std::vector<size_t> parts;
+            size_t after = chain(r, e, parts);
+            size_t n = nextSig(after, e);
+            if (n < e && t_[n].isOp("(")) return matchParen(n, e);
+            return after - 1;
+        }
+        return npos;
+    }
+
+    size_t matchParen(size_t open, size_t e) const {
+        int depth = 0;
+        for (size_t k = open; k < e; ++k) {
+            if (t_[k].isOp("(")) ++depth;
+            else if (t_[k].isOp(")") && --depth == 0) return k;
+        }
+        return npos;
+    }
+
+    // Start of the name chain whose last part is token `k`.
+    size_t chainStart(size_t k, size_t b) const {
+        while (k >= b + 2 && t_[k - 1].isOp(".") && (t_[k - 2].is(K::Ident) || t_[k - 2].is(K::Quoted))) k -= 2;
+        return k;
+    }
+
+    static bool IsKeyword(const Token& t) {
+        for (const char* w : {"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "NULL", "LIKE", "BETWEEN",
+                              "THEN", "ELSE", "WHEN", "CASE", "END", "AS", "ON", "BY", "VALUES", "SET", "EXISTS",
+                              "DISTINCT", "ALL", "UNION", "HAVING", "ESCAPE"})
+            if (t.isWord(w)) return true;
+        return false;
+    }
+
+public:
+    // Emits the token at i (or the name chain starting there) and advances i.
+    void emit(size_t& i, size_t b, size_t e, size_t first, std::string& out) {
+        {
             const Token& tk = t_[i];
             if (tk.is(K::Bind)) {
                 addParam(tk);
                 out += wrapped(i, ":" + tk.bindName());
                 ++i;
             } else if (tk.is(K::String)) {
-                out += wrapped(i, tk.text);
+                // '' is NULL to Oracle.
+                out += wrapped(i, tk.text == "''" ? "NULL" : tk.text);
                 ++i;
             } else if (tk.is(K::Ident) || tk.is(K::Quoted)) {
                 std::vector<size_t> parts;
@@ -184,7 +303,6 @@ public:
                 ++i;
             }
         }
-        return out;
     }
 
 private:
@@ -257,6 +375,8 @@ private:
     const TranslateContext& ctx_;
     Translation& tr_;
     std::map<size_t, std::string> wraps_;
+    std::map<size_t, int> opens_, closes_;
+    std::set<std::pair<size_t, size_t>> marked_;
 };
 
 class Translator {

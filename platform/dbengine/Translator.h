@@ -6,7 +6,8 @@
 //    calls of the SQL functions registered per connection (SqlFunctionName);
 //  - [schema.]dual becomes the connection's one-row table DUAL; registered session-private
 //    tables (e.g. TARBO.CLAUSULA_IN) become temp.<table>;
-//  - SYSDATE and USER become ORA_SYSDATE() and ORA_USER(); MINUS becomes EXCEPT;
+//  - SYSDATE and USER become ORA_SYSDATE() and ORA_USER(); MINUS becomes EXCEPT; '' is NULL;
+//  - every operand of || is wrapped in ifnull(x, '') (Oracle concatenates NULL as empty text);
 //  - DELETE without FROM gets one; SET ROLE r IDENTIFIED BY p becomes SELECT ORA_SET_ROLE(..);
 //  - a bind or literal given to a NUMBER or DATE column (INSERT ... VALUES, UPDATE ... SET)
 //    is wrapped in ORA_TXT2NUM / ORA_TXT2DATE, which convert text with the session's NLS;

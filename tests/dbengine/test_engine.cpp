@@ -38,6 +38,11 @@ TEST_F(Engine, ExpressionsGiveOracleResults) {
         {"select decode(2, 1, 'um', 2, 'dois', 'outro') from dual", {}, "dois"},
         {"select decode(3, 1, 'um', 'outro') from dual", {}, "outro"},
         {"select decode(3, 1, 'um') from dual", {}, "<null>"},
+        // NULL in a concatenation is empty text; an empty result is NULL
+        {"select 'a' || null || 'b' from dual", {}, "ab"},
+        {"select null || :t from dual", {{"t", Value::Text("")}}, "<null>"},
+        {"select count(*) from dual where '' is null", {}, "1"},
+        {"select nvl(null, '') from dual", {}, "<null>"},
         // trunc of numbers and dates, substr with Oracle positions, abs, round
         {"select trunc(15.79, 1) from dual", {}, "15.7"},
         {"select trunc(-1.5) from dual", {}, "-1"},

@@ -112,6 +112,14 @@ TEST(Translator, RewritesOracleConstructs) {
          "TARBO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;",
          "SELECT TARBO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA();\nDELETE FROM "
          "TARBO_FIS.INCONSISTENCIA_CONTABILIZACAO"},
+        // || treats NULL as empty text, as Oracle does
+        {"select 'a' || null || b from t", "select ifnull('a', '') || ifnull(null, '') || ifnull(b, '') from t"},
+        {"select '(' || to_char(e.codigo, '00') || ') ' || e.nome x from t e where a || b = 'c'",
+         "select ifnull('(', '') || ifnull(to_char(e.codigo, '00'), '') || ifnull(') ', '') || ifnull(e.nome, '') x "
+         "from t e where ifnull(a, '') || ifnull(b, '') = 'c'"},
+        {"select (a || b) || case when c is null then 'n' end || TARBO.PKG_TARBO.GET_EMPRESA from t",
+         "select ifnull((ifnull(a, '') || ifnull(b, '')), '') || ifnull(case when c is null then 'n' end, '') || "
+         "ifnull(TARBO__PKG_TARBO__GET_EMPRESA(), '') from t"},
         {"begin null; raise_application_error(-20001, 'x'); end", "SELECT RAISE_APPLICATION_ERROR(-20001, 'x')"},
     };
     for (const auto& c : cases) EXPECT_EQ(Tr(c.oracle), c.sqlite) << c.oracle;
