@@ -8,9 +8,11 @@
 //
 // The password comes from ERPDB_PASSWORD, else from the folder's credentials file; it is
 // never printed. --time writes the time spent opening and reading the statements to
-// stderr ("chain_seconds=..."), for the benchmark script.
+// stderr ("chain_seconds=..." wall clock, "chain_cpu_seconds=..." processor time), for the
+// benchmark script.
 #include <charconv>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -180,17 +182,19 @@ int main(int argc, char** argv) {
 
         BalancoQueries q;
         const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
         q.AbrirRelatorio(o.p);
         q.Qr_Relatorio.RecordCount();
         q.Qr_Estoque.RecordCount();
         q.Qr_Passivo.RecordCount();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - t0;
+        const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
 
         PrintBlock(q.Qr_Relatorio);
         PrintBlock(q.Qr_Estoque);
         PrintBlock(q.Qr_Passivo);
         std::cout.flush();
-        if (o.time) std::cerr << "chain_seconds=" << elapsed.count() << "\n";
+        if (o.time) std::cerr << "chain_seconds=" << elapsed.count() << "\nchain_cpu_seconds=" << cpu << "\n";
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "balanco_rows: " << e.what() << "\n";

@@ -61,7 +61,8 @@ min() { sort -g | head -1; }
 echo "times: best of $runs, seconds, the three statements opened and read (engine) or run (shell)"
 echo "note: the shell extension prepares a routine's body on every call (the shell will not"
 echo "      close a connection with statements left prepared); the engine keeps them prepared"
-printf "%-6s %12s %12s %8s %10s\n" scale engine_s sqlite3_s ratio rows_tr
+echo "wall: elapsed time; cpu: processor time of the process (steadier on a busy machine)"
+printf "%-6s %10s %10s %6s %10s %10s %6s %10s\n" scale wall_eng wall_sh ratio cpu_eng cpu_sh ratio titles
 for s in $scales; do
     db=$cache/scale-$s
     if [ ! -f "$db/sys.db" ]; then
@@ -77,12 +78,15 @@ for s in $scales; do
 
     # Engine: the chain as the report runs it (open and read all three), best of N.
     : > "$work/engine_times"
+    : > "$work/engine_cpu"
     for ((i = 0; i < runs; i++)); do
         "$rows" "${args[@]}" > "$work/rows.csv" 2> "$work/rows.err" ||
             { cat "$work/rows.err" >&2; exit 1; }
         sed -n 's/^chain_seconds=//p' "$work/rows.err" >> "$work/engine_times"
+        sed -n 's/^chain_cpu_seconds=//p' "$work/rows.err" >> "$work/engine_cpu"
     done
     engine=$(min < "$work/engine_times")
+    engine_cpu=$(min < "$work/engine_cpu")
     saldo_total=$(first_value "$work/rows.csv" Qr_Relatorio SALDO_TOTAL)
     total_geral=$(first_value "$work/rows.csv" Qr_Estoque TOTAL_GERAL_ATIVO)
     tr_rows=$(sqlite3 "$db/tarbo_fin.db" "select count(*) from titulo_receber")
@@ -117,13 +121,16 @@ for s in $scales; do
         for q in relatorio estoque passivo; do cat "$work/$q.sql"; echo ";"; done
     } > "$work/shell.sql"
     : > "$work/shell_times"
+    : > "$work/shell_cpu"
     for ((i = 0; i < runs; i++)); do
         sqlite3 :memory: < "$work/shell.sql" > "$work/shell.out" 2>&1 ||
             { cat "$work/shell.out" >&2; exit 1; }
         grep '^Run Time' "$work/shell.out" | tail -3 |
-            awk '{ t += $4 } END { printf "%.6f\n", t }' >> "$work/shell_times"
+            awk '{ t += $4; c += $6 + $8 } END { printf "%.6f\n", t > "/dev/stderr"; printf "%.6f\n", c }' \
+                2>> "$work/shell_times" >> "$work/shell_cpu"
     done
     shell=$(min < "$work/shell_times")
+    shell_cpu=$(min < "$work/shell_cpu")
     # Both sides must have produced the same rows (numbers to 1e-9 relative).
     grep -v -e '^# ' -e '^$' -e '^NUMERO_CONTA,' -e '^DESCRICAO,' "$work/rows.csv" > "$work/engine_rows.csv"
     sed 's/"//g; s/\r$//' "$work/shell_rows.csv" > "$work/shell_plain.csv"   # CSV mode: quotes, CR LF
@@ -143,6 +150,7 @@ for s in $scales; do
         diff "$work/engine_rows.csv" "$work/shell_plain.csv" | head -40 >&2
         exit 1
     fi
-    ratio=$(awk -v a="$engine" -v b="$shell" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }')
-    printf "%-6s %12.3f %12.3f %8s %10s\n" "$s" "$engine" "$shell" "$ratio" "$tr_rows"
+    ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+    printf "%-6s %10.3f %10.3f %6s %10.3f %10.3f %6s %10s\n" "$s" "$engine" "$shell" "$(ratio "$engine" "$shell")" \
+        "$engine_cpu" "$shell_cpu" "$(ratio "$engine_cpu" "$shell_cpu")" "$tr_rows"
 done
