@@ -597,8 +597,10 @@ std::string ColumnType(State& state, const std::string& schema, const std::strin
     std::string sql = "PRAGMA " + (schema.empty() ? std::string() : QuoteIdent(schema) + ".") + "table_info(" +
                       QuoteIdent(table) + ")";
     sqlite3_stmt* st = nullptr;
+    bool found = false;
     if (sqlite3_prepare_v2(state.db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
+            found = true;
             const unsigned char* n = sqlite3_column_text(st, 1);
             const unsigned char* t = sqlite3_column_text(st, 2);
             if (n)
@@ -607,7 +609,7 @@ std::string ColumnType(State& state, const std::string& schema, const std::strin
         }
     }
     sqlite3_finalize(st);
-    state.columnTypes[key] = "";
+    if (found) state.columnTypes[key] = "";  // a table created later is looked up again
     it = state.columnTypes.find(colKey);
     return it == state.columnTypes.end() ? "" : it->second;
 }

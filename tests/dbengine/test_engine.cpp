@@ -311,6 +311,21 @@ TEST_F(Engine, StatementsArePreparedOncePerText) {
     }
 }
 
+TEST_F(Engine, WritesWhileAQueryIsBeingFetched) {
+    // a lazily fetched query stays open while other statements of the connection write
+    auto& c = Open();
+    auto q = c.prepare("select codigo_empresa from tarbo_fis.empresa order by codigo_empresa");
+    q->execute();
+    ASSERT_TRUE(q->step());
+    c.execute("BEGIN TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;");
+    c.execute("INSERT INTO TARBO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :n)", {{"n", Value::Text("4")}});
+    int rest = 0;
+    while (q->step()) ++rest;
+    EXPECT_EQ(rest, 2);
+    auto& other = Open();
+    EXPECT_EQ(Show(One(other, "select count(*) from tarbo_fis.inconsistencia_contabilizacao")), "1");
+}
+
 TEST_F(Engine, LoginErrorsAreClearAndChangeNothing) {
     struct Case {
         dbe::ParamList params;
