@@ -68,6 +68,7 @@ protected:
         cat::PutRoutine(dir, "TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", "PROCEDURE", "", "NULL");
         cat::PutRoutine(dir, "TARBO.FALHA", "FUNCTION", "P_TEXTO",
                         "SELECT RAISE_APPLICATION_ERROR(-20001, 'Falhou CTB_ONLINE ' || :P_TEXTO) FROM dual");
+        cat::PutRoutine(dir, "TARBO.SEM_FIM", "FUNCTION", "P_N", "SELECT tarbo.sem_fim(:P_N + 1) FROM dual");
         cat::PutRoutine(dir, "TARBO.DOBRO", "FUNCTION", "P_N", "SELECT :P_N * 2 FROM dual");
         cat::PutRoutine(dir, "TARBO.QUADRUPLO", "FUNCTION", "P_N", "SELECT tarbo.dobro(tarbo.dobro(:P_N)) FROM dual");
     }

@@ -124,6 +124,8 @@ TEST_F(Engine, ErrorsReadLikeOracle) {
          "ORA-01400: cannot insert NULL into (EMPRESA.RAZAO_SOCIAL)"},
         {"select tarbo.falha('x') from dual", "ORA-20001: Falhou CTB_ONLINE x"},
         {"select tarbo.dobro(1, 2) from dual", "ORA-06553: PLS-306: wrong number or types of arguments in call to 'TARBO.DOBRO'"},
+        {"select tarbo.sem_fim(1) from dual", "ORA-00036: maximum number of recursive SQL levels (40) exceeded"},
+        {"select 1 from dual; delete tarbo_fis.empresa", "ORA-00911: invalid character"},
         {"begin raise_application_error(-20005, 'Regra: CTB_ONLINE'); end;", "ORA-20005: Regra: CTB_ONLINE"},
         {"insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (-1, 'x')",
          "ORA-20002: CTB_ONLINE codigo negativo"},
@@ -138,6 +140,9 @@ TEST_F(Engine, ErrorsReadLikeOracle) {
     auto st = c.prepare("select :a from dual");
     EXPECT_EQ(ErrorOf([&] { st->bind("b", Value::Int(1)); }), "ORA-01036: illegal variable name/number");
     EXPECT_EQ(ErrorOf([&] { c.execute("SET ROLE TARBO_USER IDENTIFIED BY ROLEPW29"); }), "");
+    // the password may come as a bound parameter, out of the statement text
+    EXPECT_EQ(ErrorOf([&] { c.execute("SET ROLE TARBO_USER IDENTIFIED BY :pw", {{"pw", Value::Text("ROLEPW29")}}); }), "");
+    EXPECT_EQ(Show(One(c, "select count(*) from tarbo_fis.empresa")), "3");
 }
 
 TEST_F(Engine, FailedStatementsChangeNothing) {
