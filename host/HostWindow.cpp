@@ -19,7 +19,7 @@ const char* const kLanguageNames[] = {"Português", "Español", "English"};
 
 HostWindow::HostWindow(const HostConfig& cfg, dbe::Connection& conn, Plugin& plugin)
     : cfg_(cfg), conn_(conn), plugin_(plugin) {
-    setWindowTitle("ERP — Contabilidade");
+    setWindowTitle("ERP - Contabilidade");
     resize(900, 600);
 
     QMenu* relatorios = menuBar()->addMenu("&Relatórios");

@@ -5,8 +5,9 @@
 //   erphost --db DIR [--user NAME] [--company N] [--language N] [--plugin FILE]
 //           [--open-report] [--screenshot FILE.png]
 //
-// The password comes from ERPDB_PASSWORD or is asked for; it is never taken from the
-// command line and never handed to the plug-in.
+// The password comes from ERPDB_PASSWORD, else from the database folder's credentials file
+// when it names the user (as the erpdb tool does), else it is asked for; it is never taken
+// from the command line and never handed to the plug-in.
 #include <unistd.h>
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <iostream>
 #include <string>
 
+#include "Credentials.h"
 #include "HostWindow.h"
 #include "Plugin.h"
 #include "dbengine/Engine.h"
@@ -32,7 +34,7 @@ namespace {
 void Usage() {
     std::cerr << "usage: erphost --db DIR [--user NAME] [--company N] [--language N] [--plugin FILE]\n"
                  "               [--open-report] [--screenshot FILE.png]\n"
-                 "The password is read from ERPDB_PASSWORD, or asked for.\n";
+                 "The password is read from ERPDB_PASSWORD, else from DIR/credentials, else asked for.\n";
 }
 
 std::string Env(const char* n) {
@@ -56,8 +58,8 @@ bool IsPlainIdentifier(const std::string& s) {
 
 // The ERP prepares its session after the login, as the plug-in's own login does: role
 // (when its password is known), national-language settings, current company.
-void PrepareSession(dbe::Connection& conn, int company) {
-    const std::string rolePassword = Env("ERPDB_ROLE_PASSWORD");
+void PrepareSession(dbe::Connection& conn, int company, std::string rolePassword) {
+    if (!Env("ERPDB_ROLE_PASSWORD").empty()) rolePassword = Env("ERPDB_ROLE_PASSWORD");
     if (!rolePassword.empty()) {
         if (!IsPlainIdentifier(rolePassword)) throw std::runtime_error("ERPDB_ROLE_PASSWORD is not a valid role password");
         conn.execute("SET ROLE TARBO_USER IDENTIFIED BY " + rolePassword);
@@ -106,7 +108,17 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
-    if (cfg.userName.empty()) cfg.userName = "CONTADOR";
+    // The folder's credentials file (mode 0600, written by erpdb) names the demo user.
+    erpdb::Credentials cred;
+    bool haveCred = false;
+    try {
+        if (cfg.userName.empty() && std::filesystem::exists(erpdb::CredentialsPath(cfg.dbFolder)))
+            cfg.userName = erpdb::ReadCredentials(erpdb::CredentialsPath(cfg.dbFolder)).userName;
+        if (cfg.userName.empty()) cfg.userName = "CONTADOR";
+        haveCred = erpdb::FindCredentials(cfg.dbFolder, cfg.userName, cred);
+    } catch (const std::exception&) {
+        haveCred = false;  // unreadable: ask for the password
+    }
     if (pluginPath.empty()) pluginPath = DefaultPluginPath(argv[0]);
     cfg.batchErrors = !screenshot.empty();
 
@@ -114,6 +126,7 @@ int main(int argc, char** argv) {
     app.setApplicationName("erphost");
 
     std::string password = Env("ERPDB_PASSWORD");
+    if (password.empty() && haveCred) password = cred.password;
     if (password.empty()) {
         bool ok = false;
         const QString pw = QInputDialog::getText(nullptr, "ERP — Login",
@@ -131,7 +144,7 @@ int main(int argc, char** argv) {
         login.set("PASSWORD", password);
         handle = dbe::Login(login);
         password.assign(password.size(), '\0');
-        PrepareSession(dbe::Resolve(handle), cfg.company);
+        PrepareSession(dbe::Resolve(handle), cfg.company, haveCred ? cred.rolePassword : std::string());
     } catch (const std::exception& e) {
         std::cerr << "erphost: " << e.what() << "\n";
         if (!cfg.batchErrors) QMessageBox::critical(nullptr, "ERP", QString::fromStdString(e.what()));

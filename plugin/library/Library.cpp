@@ -96,7 +96,7 @@ void LibDBSync(dbe::DbHandle hostHandle) {
     // 9. The active language: LANGUAGE as an integer, 1 when missing or not an integer.
     int32_t language = 1;
     if (!core::TryStrToInt(database.Params().values("LANGUAGE"), language)) language = 1;
-    DataModule_Library->SetActiveLanguage(language);
+    DataModule_Library->siLangDispatcher_Main.SetActiveLanguage(language);
 }
 
 void ShowReportForm(ui::Form* form, bool modal) {

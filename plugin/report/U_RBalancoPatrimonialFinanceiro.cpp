@@ -5,6 +5,8 @@ QPointer<TF_RBalancoPatrimonialFinanceiro> F_RBalancoPatrimonialFinanceiro;
 TF_RBalancoPatrimonialFinanceiro::TF_RBalancoPatrimonialFinanceiro(QWidget* owner) : ui::Form(owner) {
     SetName("F_RBalancoPatrimonialFinanceiro");
     SetCaption("Balanço Patrimonial (Financeiro)");
-    resize(640, 420);
+    // A fixed-size window centred on the screen; its controls come with the report's definition.
+    setFixedSize(542, 289);
+    CenterOnScreen = true;
     DoCreate();
 }

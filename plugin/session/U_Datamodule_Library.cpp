@@ -7,6 +7,7 @@
 
 #include "core/Exception.h"
 #include "core/Strings.h"
+#include "ui/Application.h"
 
 TDataModule_Library* DataModule_Library = nullptr;
 
@@ -103,12 +104,17 @@ void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     q->ExecSQL();
 }
 
-void TDataModule_Library::SetActiveLanguage(int language) { activeLanguage_ = language; }
-
-int TDataModule_Library::ActiveLanguage() const { return activeLanguage_; }
-
 void TDataModule_Library::DataModuleCreate(QObject*) {
-    // TODO(i18n): load traducaodevexpress.ini into the localizer once platform/i18n exists.
+    const std::string path = HostExeFolder() + "traducaodevexpress.ini";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return;
+    try {
+        cxLocalizer.LoadFromFile(path);
+        cxLocalizer.SetLanguageIndex(1);
+        cxLocalizer.Activate();
+    } catch (const std::exception& e) {
+        ui::Application::Instance().ShowException(e);
+    }
 }
 
 void TDataModule_Library::Database1AfterConnect(db::Database& Sender) {

@@ -8,6 +8,8 @@
 #include <QObject>
 
 #include "data/Data.h"
+#include "i18n/Localizer.h"
+#include "i18n/Translator.h"
 #include "session/LoginSettings.h"
 
 class TDataModule_Library : public QObject {
@@ -18,17 +20,20 @@ public:
     TDataModule_Library(QObject* owner, const LoginSettings& settings);
     ~TDataModule_Library() override;
 
+    // Languages 1 Portuguese, 2 Spanish, 3 English; active language 1 until DBSync sets it.
+    // Translated windows link to it by this name.
+    i18n::Dispatcher siLangDispatcher_Main{"DataModule_Library.siLangDispatcher_Main"};
     db::Database Database1{"Data_Base"};
+    // The controls' localizer, loaded from traducaodevexpress.ini beside the host's executable.
+    i18n::Localizer cxLocalizer;
 
     // Makes `codigo_empresa` the current company of the database session.
     void SetEmpresa(double codigo_empresa);
 
-    // The active language of the translated windows: 1 Portuguese, 2 Spanish, 3 English
-    // (other values are handed on unchanged).
-    void SetActiveLanguage(int language);
-    int ActiveLanguage() const;
-
-    // Creation handler: loads the translation file beside the host's executable.
+    // Creation handler: loads the translation file beside the host's executable, selects
+    // its second language (the last when it has fewer) and activates it. No file: nothing
+    // happens; an unreadable or malformed file is reported by the default error message
+    // and the controls keep their built-in texts.
     void DataModuleCreate(QObject* Sender);
     // Runs after every own login of Database1 (never after a handle adoption): enables the
     // database role, sets the session's national-language parameters and its company.
@@ -48,7 +53,6 @@ private:
     void init(const LoginSettings& settings);
     std::string roleName_;
     std::string rolePassword_;
-    int activeLanguage_ = 1;  // TODO(i18n): held by siLangDispatcher_Main once platform/i18n exists
 };
 
 extern TDataModule_Library* DataModule_Library;

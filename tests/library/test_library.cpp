@@ -66,7 +66,7 @@ TEST_F(LibraryTest, StartUpLeavesTheDatabaseDisconnectedWithItsBuiltInList) {
     EXPECT_FALSE(DataModule_Library->Database1.Connected());
     EXPECT_EQ(DataModule_Library->Database1.Params().values("SERVER NAME"), erp_.dir);
     EXPECT_EQ(DataModule_Library->Database1.Params().values("DEFAULT COMPANY"), "1");
-    EXPECT_EQ(DataModule_Library->ActiveLanguage(), 1);
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.ActiveLanguage(), 1);
     EXPECT_EQ(core::FormatSettings::Current().shortDateFormat, "dd/mm/yyyy");
 }
 
@@ -80,13 +80,13 @@ TEST_F(LibraryTest, DBSyncTakesOverTheHostsParameterRows) {
     const std::vector<std::string> expected = {"USER NAME=CONTADOR", "SERVER NAME=" + erp_.dir, "X=y", "LANGUAGE=3"};
     EXPECT_EQ(d.Params().lines, expected) << "only the host's rows, in n_value order";
     EXPECT_EQ(HostRows(), 0) << "the rows are deleted once read";
-    EXPECT_EQ(DataModule_Library->ActiveLanguage(), 3);
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.ActiveLanguage(), 3);
     EXPECT_EQ(GetUsuario(), "CONTADOR") << "queries run on the host's connection";
 
     // Again without new rows: an empty list and language 1.
     LibDBSync(host_);
     EXPECT_TRUE(d.Params().lines.empty());
-    EXPECT_EQ(DataModule_Library->ActiveLanguage(), 1);
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.ActiveLanguage(), 1);
     EXPECT_TRUE(d.Connected());
 }
 
@@ -97,9 +97,9 @@ TEST_F(LibraryTest, LanguageFromTheParameterList) {
     } cases[] = {{"1", 1}, {"2", 2}, {"3", 3}, {nullptr, 1}, {"", 1}, {"abc", 1}, {"2 ", 1}, {"7", 7}};
     for (const Case& c : cases) {
         if (c.value) WriteRows({{"*BDE*LANGUAGE", c.value, 1}});
-        DataModule_Library->SetActiveLanguage(5);
+        DataModule_Library->siLangDispatcher_Main.SetActiveLanguage(5);
         LibDBSync(host_);
-        EXPECT_EQ(DataModule_Library->ActiveLanguage(), c.expected) << (c.value ? c.value : "(none)");
+        EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.ActiveLanguage(), c.expected) << (c.value ? c.value : "(none)");
     }
 }
 

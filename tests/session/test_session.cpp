@@ -256,6 +256,51 @@ TEST_F(SessionTest, CheckPeriodo) {
     EXPECT_EQ(dialogs.Count(), 1);
 }
 
+// ---------------------------------------------------------------- translation file
+
+// traducaodevexpress.ini beside the executable of the process (this test program).
+class LocalizerFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ui::Application::Instance(); }
+    void TearDown() override { std::filesystem::remove(path_); }
+    void Write(const std::string& text) { std::ofstream(path_) << text; }
+    const std::string path_ = TDataModule_Library::HostExeFolder() + "traducaodevexpress.ini";
+    LoginSettings settings_;
+};
+
+TEST_F(LocalizerFileTest, LoadsTheSecondLanguageOrTheLast) {
+    {
+        std::filesystem::remove(path_);
+        ui::DialogRecorder dialogs;
+        TDataModule_Library m(nullptr, settings_);
+        EXPECT_FALSE(m.cxLocalizer.Active()) << "no file: nothing loaded";
+        EXPECT_EQ(dialogs.Count(), 0);
+    }
+    struct Case {
+        const char* text;
+        int index;
+    } cases[] = {
+        {"[Custom Resource Strings]\nx=y\n[1046]\ncxSDatePopupToday=Hoje\n[1034]\ncxSDatePopupToday=Hoy\n", 1},
+        {"[1046]\ncxSDatePopupToday=Hoje\n", 0},
+    };
+    for (const Case& c : cases) {
+        Write(c.text);
+        TDataModule_Library m(nullptr, settings_);
+        EXPECT_TRUE(m.cxLocalizer.Active());
+        EXPECT_EQ(m.cxLocalizer.LanguageIndex(), c.index);
+        m.cxLocalizer.Deactivate();
+    }
+}
+
+TEST_F(LocalizerFileTest, MalformedFileIsReportedAndLoadingGoesOn) {
+    Write("texto antes da seção\n[1046]\n");
+    ui::DialogRecorder dialogs;
+    TDataModule_Library m(nullptr, settings_);
+    EXPECT_FALSE(m.cxLocalizer.Active());
+    ASSERT_EQ(dialogs.Count(), 1);
+    EXPECT_EQ(dialogs.Last().kind, ui::DialogRequest::Kind::Exception);
+}
+
 // ---------------------------------------------------------------- own-login settings
 
 class SettingsTest : public ::testing::Test {
