@@ -89,8 +89,9 @@ public:
     virtual void bind(const std::string& name, const Value& v) = 0;  // throws ORA-01036 for an unknown name
     virtual void clearBindings() = 0;
 
-    // Starts (or restarts) execution. For a query the first step() gives the first row.
-    // For a block or DML runs it to the end; rowsAffected() tells the changed rows.
+    // Starts (or restarts) execution. For a query it fetches the first row (so errors show
+    // here) and the first step() gives it. A block or DML runs to the end, all or nothing;
+    // rowsAffected() tells the changed rows. After Logout every call throws dbe::Error.
     virtual void execute() = 0;
     virtual bool step() = 0;     // next row; false at the end
     virtual void reset() = 0;    // ends the current execution, keeps the bindings
@@ -132,6 +133,7 @@ DbHandle Login(const ParamList& params, SessionId session = kDefaultSession);
 void Logout(DbHandle h);
 // Validates a handle: it must be open and belong to `session`, else
 // "Database handle owned by a different session" (or "Invalid database handle").
+// The reference stays valid until Logout of the handle; resolve again rather than keep it.
 Connection& Resolve(DbHandle h, SessionId session = kDefaultSession);
 bool IsValidHandle(DbHandle h);
 // A further session (tests; a second BDE session).

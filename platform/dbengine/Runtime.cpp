@@ -120,7 +120,10 @@ void FnSetRole(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::string hash = found ? std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) : "";
     sqlite3_finalize(st);
     if (!found) OraError(ctx, 1919, "role '" + role + "' does not exist");
-    else if (IsNull(argv[1]) || !VerifyPassword(password, hash))
+    else if (hash.empty() && IsNull(argv[1])) {
+        s->session["SESSION_ROLE"] = role;  // a role created without a password
+        sqlite3_result_null(ctx);
+    } else if (IsNull(argv[1]) || !VerifyPassword(password, hash))
         OraError(ctx, 1979, "missing or invalid password for role '" + role + "'");
     else {
         s->session["SESSION_ROLE"] = role;

@@ -432,6 +432,8 @@ private:
         for (size_t k = b; k < e; ++k)
             if (Sig(toks_[k])) sig.push_back(k);
         if (sig.size() == 1 && (toks_[sig[0]].isWord("NONE") || toks_[sig[0]].isWord("ALL"))) return "SELECT NULL";
+        if (sig.size() == 1 && (toks_[sig[0]].is(K::Ident) || toks_[sig[0]].is(K::Quoted)))
+            return "SELECT ORA_SET_ROLE(" + Quote(toks_[sig[0]].name()) + ", NULL)";  // a role without password
         if (sig.size() != 4 || !(toks_[sig[0]].is(K::Ident) || toks_[sig[0]].is(K::Quoted)) ||
             !toks_[sig[1]].isWord("IDENTIFIED") || !toks_[sig[2]].isWord("BY"))
             throw Error(922, "missing or invalid option");

@@ -131,6 +131,7 @@ TEST_F(Engine, ErrorsReadLikeOracle) {
          "ORA-20002: CTB_ONLINE codigo negativo"},
         {"SET ROLE TARBO_USER IDENTIFIED BY errada", "ORA-01979: missing or invalid password for role 'TARBO_USER'"},
         {"SET ROLE OUTRO IDENTIFIED BY x", "ORA-01919: role 'OUTRO' does not exist"},
+        {"SET ROLE TARBO_USER", "ORA-01979: missing or invalid password for role 'TARBO_USER'"},
         {"select to_date('31/02/2024', 'DD/MM/YYYY') from dual",
          "ORA-01847: day of month must be between 1 and last day of month"},
         {"select 'abc", "ORA-01756: quoted string not properly terminated"},
