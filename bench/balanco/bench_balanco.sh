@@ -99,9 +99,9 @@ for s in $scales; do
     {
         echo ".bail on"
         for f in "$db"/*.db; do
-            echo "attach '$f' as $(basename "$f" .db);"
+            echo "attach '${f//\'/\'\'}' as $(basename "$f" .db);"
         done
-        echo ".load $ext"
+        echo ".load '$ext'"
         echo "$nls;"
         # The extension creates the session-private tables (temp.CLAUSULA_IN) on load.
         IFS=, read -ra codes <<< "$almox"

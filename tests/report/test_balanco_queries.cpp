@@ -515,6 +515,24 @@ TEST_F(BalancoQueriesTest, ColunasNaOrdemDoRelatorio) {
                                         "PREJUIZO_ACUMULADO", "DIFERENCA_BALANCO", "CONTA"}));
 }
 
+// A stock term is rounded to 6 places: 0.3 held at an average cost of 0.123457 is worth
+// 0.0370371, which counts as 0.037037.
+TEST_F(BalancoQueriesTest, EstoqueArredondadoASeisCasas) {
+    Sql("tarbo_mat", R"(INSERT INTO ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME) VALUES (1, 1, 'A');
+        INSERT INTO FAMILIA (CODIGO_FAMILIA) VALUES (1);
+        INSERT INTO GRUPO (CODIGO_GRUPO, CODIGO_FAMILIA) VALUES (1, 1);
+        INSERT INTO MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_GRUPO, CODIGO_FAMILIA, APLICACAO_DIRETA)
+          VALUES (1, 'Fio', 1, 1, 0);
+        INSERT INTO ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (1, 1);
+        INSERT INTO MOVIMENTO_ESTOQUE (SEQUENCIAL_MOVIMENTO, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, CODIGO_EMPRESA,
+          DATA_MOVIMENTO, TIPO_MOVIMENTO, QUANTIDADE, VALOR_UNITARIO)
+          VALUES (1, 1, 1, 1, '2026-03-01 00:00:00', 'E', 0.3, 0.123457);)");
+    Conectar();
+    Almoxarifados({1});
+    BalancoQueries& q = Rodar(Marco());
+    EXPECT_DOUBLE_EQ(Num(q.Qr_Estoque, 0, "VALOR"), 0.037037);
+}
+
 // Assets against liabilities: one receivable of X, one payable of 100.
 struct Resultado {
     double ativo, prejuizo, diferenca;
