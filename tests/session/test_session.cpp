@@ -94,7 +94,12 @@ TEST_F(SessionTest, AfterConnectFailureStopsAndPropagates) {
     s.rolePassword = "WRONGPASSWORD";
     module_.reset();
     module_ = std::make_unique<TDataModule_Library>(nullptr, s);
-    EXPECT_THROW(GetUsuario(), core::Exception);
+    try {
+        GetUsuario();
+        ADD_FAILURE() << "a wrong role password was accepted";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(std::string(e.what()).find("WRONGPASSWORD"), std::string::npos) << "the secret is never shown";
+    }
     EXPECT_FALSE(module_->Database1.Connected());
     // The statements after the role did not run.
     module_.reset();
