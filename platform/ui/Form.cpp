@@ -57,6 +57,7 @@ void Form::DoCreate() {
 }
 
 int Form::ShowModal() {
+    if (isVisible() || modalLoop_) throw core::Exception("Cannot make a visible window modal");
     DoCreate();
     QPointer<Form> self(this);
     modalResult_ = mrNone;

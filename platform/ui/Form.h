@@ -42,7 +42,8 @@ public:
     void DoCreate();
 
     // Modal: shows the form and returns its modal result once it is set (or the form is
-    // closed: mrCancel). The form is hidden afterwards, not destroyed.
+    // closed: mrCancel). The form is hidden afterwards, not destroyed. A form already
+    // visible cannot be made modal (core::Exception).
     int ShowModal();
     bool IsModal() const { return modalLoop_ != nullptr; }
     int ModalResult() const { return modalResult_; }

@@ -145,6 +145,9 @@ TEST_F(Ui, ShowModalReturnsTheResultSetWhileItRuns) {
     Form::OnNextModal([](Form& form) { form.SetModalResult(mrYes); });
     EXPECT_EQ(f.form->ShowModal(), mrYes);
     EXPECT_EQ(Form::PendingModalActions(), 0);
+    f.form->Show();
+    EXPECT_THROW(f.form->ShowModal(), core::Exception);
+    f.form->Close();
 }
 
 TEST_F(Ui, CreateShowAndDestroyHandlersRunOnceInOrder) {
