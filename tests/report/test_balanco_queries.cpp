@@ -395,6 +395,16 @@ TEST_F(BalancoCompletoTest, OcultarSaldoZeroTiraSoAsContasSemValorEMantemOTotal)
     EXPECT_EQ(q.Qr_Passivo.RecordCount(), 3);
 }
 
+// The chained statements take their parameters from the window again (LerParametros),
+// not from what the asset query was opened with.
+TEST_F(BalancoCompletoTest, ConsultasEncadeadasLeemOsParametrosDaJanela) {
+    queries_->LerParametros = [] { return Marco(1, 11); };
+    BalancoQueries& q = Rodar(Marco(1, 0));
+    EXPECT_DOUBLE_EQ(Num(q.Qr_Relatorio, 0, "VALOR_TOTAL"), 120.25);  // local 0
+    EXPECT_DOUBLE_EQ(Num(q.Qr_Passivo, 0, "VALOR"), 50);              // local 11: P2 only
+    EXPECT_EQ(q.Qr_Estoque.RecordCount(), 1);                          // the D/T titles are local 10's
+}
+
 // Company and local-company filters: receivables F/O (asset caption row) and payables
 // M/O (liability caption row).
 //   local 10: R1 100 + R6 -30 = 70;           payables P1 400
