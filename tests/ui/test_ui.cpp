@@ -366,6 +366,14 @@ TEST_F(Ui, DefinitionBuildsControlsAndBindsHandlersByName) {
     EXPECT_TRUE(RenderToPng(&form, std::string(UI_OUTPUT) + "/ui_sample.png"));
 }
 
+TEST_F(Ui, DefinitionsLoadFromEmbeddedResources) {
+    Form form;
+    for (const char* h : {"B_SairClick", "Sair1Click", "Edit1Exit", "FormShow"})
+        form.Handler(h, NotifyEvent([](QObject*) {}));
+    form.LoadDefinition(":/tests/fixtures/sample.ui");
+    EXPECT_EQ(form.Caption(), "Amostra");
+}
+
 TEST_F(Ui, ALaterDefinitionChangesComponentsByName) {
     Form form;
     form.Handler("B_SairClick", NotifyEvent([](QObject*) {}));
