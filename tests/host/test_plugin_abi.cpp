@@ -13,6 +13,7 @@
 #include <set>
 
 #include "../session/ErpFixture.h"
+#include "HostWindow.h"
 #include "Plugin.h"
 #include "SessionRows.h"
 
@@ -21,6 +22,26 @@ namespace {
 int g_argc = 1;
 char g_arg0[] = "test_plugin_abi";
 char* g_argv[] = {g_arg0, nullptr};
+
+// One Qt application for the whole program, created before the plug-in is loaded (the
+// plug-in then uses it, as it uses the host's).
+void EnsureApp() {
+    static QApplication* app = new QApplication(g_argc, g_argv);
+    (void)app;
+}
+
+// The own-login settings of the plug-in, pointing at the fixture database.
+void SetOwnLogin(const ErpFixture& erp) {
+    setenv("BALANCO_SERVER_NAME", erp.dir.c_str(), 1);
+    setenv("BALANCO_USER_NAME", erp.user.c_str(), 1);
+    setenv("BALANCO_PASSWORD", erp.password.c_str(), 1);
+    setenv("BALANCO_ROLE_PASSWORD", erp.rolePassword.c_str(), 1);
+}
+
+void ClearOwnLogin() {
+    for (const char* n : {"BALANCO_SERVER_NAME", "BALANCO_USER_NAME", "BALANCO_PASSWORD", "BALANCO_ROLE_PASSWORD"})
+        unsetenv(n);
+}
 
 int Count(dbe::DbHandle h, const std::string& sql) {
     auto st = dbe::Resolve(h).prepare(sql);
@@ -67,13 +88,10 @@ TEST(PluginAbi, OnlyTheThreeExportsAreVisible) {
 }
 
 TEST(PluginAbi, CallingOrder) {
-    QApplication app(g_argc, g_argv);
+    EnsureApp();
     ErpFixture erp;
     erp.LogSessionPreparation();
-    setenv("BALANCO_SERVER_NAME", erp.dir.c_str(), 1);
-    setenv("BALANCO_USER_NAME", erp.user.c_str(), 1);
-    setenv("BALANCO_PASSWORD", erp.password.c_str(), 1);
-    setenv("BALANCO_ROLE_PASSWORD", erp.rolePassword.c_str(), 1);
+    SetOwnLogin(erp);
     const dbe::DbHandle host = erp.Login();
 
     Plugin plugin;
@@ -114,8 +132,51 @@ TEST(PluginAbi, CallingOrder) {
     plugin.Unload();
     EXPECT_FALSE(ReportWindowVisible());
     dbe::Logout(host);
-    for (const char* n : {"BALANCO_SERVER_NAME", "BALANCO_USER_NAME", "BALANCO_PASSWORD", "BALANCO_ROLE_PASSWORD"})
-        unsetenv(n);
+    ClearOwnLogin();
+}
+
+TEST(HostSide, SessionRowsReplaceTheOldOnes) {
+    ErpFixture erp;
+    const dbe::DbHandle h = erp.Login();
+    WriteSessionRows(dbe::Resolve(h), {{"A", "1"}, {"B", "2"}});
+    WriteSessionRows(dbe::Resolve(h), {{"SERVER NAME", erp.dir}, {"USER NAME", erp.user}});
+    auto st = dbe::Resolve(h).prepare("select name, c_value, n_value from tarbo.tarbo_session order by n_value");
+    st->execute();
+    ASSERT_TRUE(st->step());
+    EXPECT_EQ(st->column(0).s, "*BDE*SERVER NAME");
+    EXPECT_EQ(st->column(1).s, erp.dir);
+    ASSERT_TRUE(st->step());
+    EXPECT_EQ(st->column(0).s, "*BDE*USER NAME");
+    EXPECT_FALSE(st->step());
+    dbe::Logout(h);
+}
+
+// Runs last: closing the host window asks the Qt application to quit.
+TEST(HostSide, HostWindowLendsItsConnectionAndUnloadsOnClose) {
+    EnsureApp();
+    ErpFixture erp;
+    SetOwnLogin(erp);
+    const dbe::DbHandle h = erp.Login();
+    Plugin plugin;
+    ASSERT_TRUE(plugin.Load(BALANCO_SO)) << plugin.error();
+    HostConfig cfg;
+    cfg.dbFolder = erp.dir;
+    cfg.userName = erp.user;
+    cfg.batchErrors = true;
+    {
+        HostWindow w(cfg, dbe::Resolve(h), plugin);
+        EXPECT_TRUE(w.Synchronise());
+        EXPECT_EQ(Count(h, "select count(*) from tarbo.tarbo_session"), 0) << "DBSync took the rows";
+        w.SetLanguage(3);  // rows written again, DBSync again
+        EXPECT_EQ(Count(h, "select count(*) from tarbo.tarbo_session"), 0);
+        w.OpenReport(false);
+        EXPECT_TRUE(ReportWindowVisible());
+        w.close();
+        EXPECT_FALSE(plugin.Loaded()) << "LibExit and unload on close";
+        EXPECT_FALSE(ReportWindowVisible());
+    }
+    dbe::Logout(h);
+    ClearOwnLogin();
 }
 
 }  // namespace
