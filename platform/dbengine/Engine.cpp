@@ -131,7 +131,8 @@ ColumnType TypeFromDecl(const char* decl) {
 
 bool LooksIso(const unsigned char* p, int n) {
     ora::DateValue d;
-    return p && (n == 19 || n == 10) && ora::ParseIso(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)), d);
+    if (!p || (n != 19 && n != 10) || p[4] != '-' || p[7] != '-') return false;
+    return ora::ParseIso(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)), d);
 }
 
 // One translated and prepared text of a connection.
@@ -141,6 +142,7 @@ struct Prepared {
     std::vector<sqlite3_stmt*> stmts;
     std::vector<std::string> names;  // result column names of the query
     std::vector<ColumnType> declTypes;
+    std::vector<std::vector<int>> bindIndex;  // [statement][parameter] -> SQLite index (0: absent)
     ~Prepared() {
         for (sqlite3_stmt* s : stmts) sqlite3_finalize(s);
     }
@@ -159,11 +161,20 @@ public:
     void bind(const std::string& name, const Value& v) override {
         std::string n = AsciiUpper(name);
         if (!n.empty() && n[0] == ':') n.erase(0, 1);
-        if (std::find(p_->tr.params.begin(), p_->tr.params.end(), n) == p_->tr.params.end())
-            throw Error(1036, "illegal variable name/number", "no parameter named " + name);
-        binds_[n] = v;
+        auto it = std::find(p_->tr.params.begin(), p_->tr.params.end(), n);
+        if (it == p_->tr.params.end()) throw Error(1036, "illegal variable name/number", "no parameter named " + name);
+        size_t k = static_cast<size_t>(it - p_->tr.params.begin());
+        if (binds_.size() < p_->tr.params.size()) {
+            binds_.resize(p_->tr.params.size());
+            bound_.resize(p_->tr.params.size());
+        }
+        binds_[k] = v;
+        bound_[k] = true;
     }
-    void clearBindings() override { binds_.clear(); }
+    void clearBindings() override {
+        binds_.clear();
+        bound_.clear();
+    }
     void execute() override;
     bool step() override;
     void reset() override {
@@ -184,12 +195,13 @@ private:
     void check(int i) const {
         if (i < 0 || i >= columnCount()) throw Error(0, "Column index out of range: " + std::to_string(i));
     }
-    void applyBinds(sqlite3_stmt* st);
+    void applyBinds(size_t stmtIndex);
     void runToEnd(sqlite3_stmt* st, bool countRows);
 
     std::shared_ptr<ConnectionImpl> conn_;
     std::unique_ptr<Prepared> p_;
-    std::map<std::string, Value> binds_;
+    std::vector<Value> binds_;  // by position in p_->tr.params
+    std::vector<bool> bound_;
     bool hasRow_ = false;   // a current row is available
     bool pending_ = false;  // execute() fetched the first row; the first step() returns it
     int64_t rows_ = 0;
@@ -262,10 +274,14 @@ StatementImpl::~StatementImpl() {
 
 sqlite3* StatementImpl::db() const { return conn_->db(); }
 
-void StatementImpl::applyBinds(sqlite3_stmt* st) {
+void StatementImpl::applyBinds(size_t stmtIndex) {
+    sqlite3_stmt* st = p_->stmts[stmtIndex];
     sqlite3_clear_bindings(st);
-    for (const auto& [name, v] : binds_) {
-        int idx = sqlite3_bind_parameter_index(st, (":" + name).c_str());
+    const std::vector<int>& index = p_->bindIndex[stmtIndex];
+    for (size_t k = 0; k < binds_.size(); ++k) {
+        if (!bound_[k]) continue;
+        const Value& v = binds_[k];
+        int idx = index[k];
         if (idx <= 0) continue;
         switch (v.kind) {
             case Value::Kind::Null: sqlite3_bind_null(st, idx); break;
@@ -305,7 +321,7 @@ void StatementImpl::execute() {
     const auto kind = p_->tr.kind;
     if (kind == Translation::Kind::Query) {
         sqlite3_stmt* st = p_->stmts.front();
-        applyBinds(st);
+        applyBinds(0);
         int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
             hasRow_ = pending_ = true;
@@ -318,9 +334,9 @@ void StatementImpl::execute() {
     }
     if (kind == Translation::Kind::Other) {
         if (p_->tr.isCommitOrRollback && sqlite3_get_autocommit(d)) return;  // nothing pending
-        for (sqlite3_stmt* st : p_->stmts) {
-            applyBinds(st);
-            runToEnd(st, false);
+        for (size_t k = 0; k < p_->stmts.size(); ++k) {
+            applyBinds(k);
+            runToEnd(p_->stmts[k], false);
         }
         return;
     }
@@ -332,9 +348,9 @@ void StatementImpl::execute() {
         throw MapMessage(m);
     }
     try {
-        for (sqlite3_stmt* st : p_->stmts) {
-            applyBinds(st);
-            runToEnd(st, true);
+        for (size_t k = 0; k < p_->stmts.size(); ++k) {
+            applyBinds(k);
+            runToEnd(p_->stmts[k], true);
         }
     } catch (...) {
         sqlite3_exec(d, "ROLLBACK TO dbe_unit; RELEASE dbe_unit", nullptr, nullptr, nullptr);
@@ -485,8 +501,7 @@ std::unique_ptr<Statement> ConnectionImpl::prepare(const std::string& oracleSql)
     auto it = cache_.find(oracleSql);
     if (it != cache_.end() && !it->second.empty()) {
         std::unique_ptr<Prepared> p = std::move(it->second.back());
-        it->second.pop_back();
-        if (it->second.empty()) cache_.erase(it);
+        it->second.pop_back();  // the empty list stays: the text comes back soon
         --idle_;
         return std::make_unique<StatementImpl>(shared_from_this(), std::move(p));
     }
@@ -512,6 +527,9 @@ std::unique_ptr<Statement> ConnectionImpl::prepare(const std::string& oracleSql)
         }
         if (!st) throw Error(900, "invalid SQL statement");
         p->stmts.push_back(st);
+        std::vector<int> index;
+        for (const std::string& name : p->tr.params) index.push_back(sqlite3_bind_parameter_index(st, (":" + name).c_str()));
+        p->bindIndex.push_back(std::move(index));
         if (tail && std::string(tail).find_first_not_of(" \t\r\n;") != std::string::npos)
             throw Error(911, "invalid character", "more than one statement: " + sql);
     }
