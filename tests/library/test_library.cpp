@@ -119,6 +119,22 @@ TEST_F(LibraryTest, DBSyncRefusesForeignHandles) {
     EXPECT_EQ(DataModule_Library->Database1.Handle(), host_);
 }
 
+TEST_F(LibraryTest, DBSyncFailingToReadTheRowsKeepsTheAdoptedConnection) {
+    // A session table without n_value: reading the rows fails after the adoption.
+    dbe::catalog::PutSessionTable(erp_.dir, "TARBO.TARBO_SESSION",
+                                  "CREATE TABLE TARBO_SESSION (NAME VARCHAR2(100), C_VALUE VARCHAR2(4000))");
+    const dbe::DbHandle host = erp_.Login();
+    const std::vector<std::string> before = DataModule_Library->Database1.Params().lines;
+    DataModule_Library->siLangDispatcher_Main.SetActiveLanguage(2);
+    EXPECT_THROW(LibDBSync(host), core::Exception);
+    EXPECT_TRUE(DataModule_Library->Database1.Connected());
+    EXPECT_EQ(DataModule_Library->Database1.Handle(), host);
+    EXPECT_EQ(DataModule_Library->Database1.Params().lines, before);
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.ActiveLanguage(), 2);
+    DataModule_Library->Database1.Close();
+    dbe::Logout(host);
+}
+
 // Waits until a second has just begun, so that the server clock (to the second) cannot
 // tick between the library's reading and the test clock's own reading of it.
 void AtStartOfSecond() {
