@@ -383,6 +383,55 @@ void Pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
 void FnLpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { Pad(ctx, argc, argv, true); }
 void FnRpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { Pad(ctx, argc, argv, false); }
 
+bool DateArg(sqlite3_value* v, ora::DateValue& d) {
+    return sqlite3_value_type(v) == SQLITE_TEXT && ora::ParseIso(Text(v), d);
+}
+
+int DaysIn(int y, int m) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : days[m - 1];
+}
+
+// add_months(date, n): the same day n months on; a last day of month stays the last day.
+void FnAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNullish(argv[0]) || IsNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    ora::DateValue d;
+    if (!DateArg(argv[0], d)) {
+        OraError(ctx, 932, "inconsistent datatypes: expected DATE");
+        return;
+    }
+    int n = static_cast<int>(std::trunc(sqlite3_value_double(argv[1])));
+    bool lastDay = d.day == DaysIn(d.year, d.month);
+    int months = d.year * 12 + (d.month - 1) + n;
+    d.year = months / 12;
+    d.month = months % 12 + 1;
+    if (d.year < 1 || d.year > 9999) {
+        OraError(ctx, 1841, "(full) year must be between -4713 and +9999, and not be 0");
+        return;
+    }
+    int last = DaysIn(d.year, d.month);
+    if (lastDay || d.day > last) d.day = last;
+    ResultText(ctx, ora::ToIso(d));
+}
+
+void FnLastDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (IsNullish(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    ora::DateValue d;
+    if (!DateArg(argv[0], d)) {
+        OraError(ctx, 932, "inconsistent datatypes: expected DATE");
+        return;
+    }
+    d.day = DaysIn(d.year, d.month);
+    ResultText(ctx, ora::ToIso(d));
+}
+
 // ---- stored routines ----
 
 void EnsureTranslated(Routine& r) {
@@ -556,6 +605,8 @@ const Builtin kBuiltins[] = {
     {"ROUND", 2, true, FnRound},
     {"SUBSTR", 2, true, FnSubstr},
     {"SUBSTR", 3, true, FnSubstr},
+    {"ADD_MONTHS", 2, true, FnAddMonths},
+    {"LAST_DAY", 1, true, FnLastDay},
     {"LPAD", 2, true, FnLpad},
     {"LPAD", 3, true, FnLpad},
     {"RPAD", 2, true, FnRpad},

@@ -363,6 +363,11 @@ private:
         }
         if (parts.size() <= 2 && t_[parts.back()].isWord("DUAL")) return "DUAL";
         if (parts.size() == 2 && ctx_.isSessionTable && ctx_.isSessionTable(full)) return "temp." + t_[parts[1]].text;
+        if (parts.size() == 1 && parens) {
+            // Oracle's GREATEST/LEAST are SQLite's scalar max/min (NULL when any argument is).
+            if (t_[i].isWord("GREATEST")) return "max";
+            if (t_[i].isWord("LEAST")) return "min";
+        }
         if (parts.size() == 1 && !parens) {
             if (t_[i].isWord("SYSDATE")) return "ORA_SYSDATE()";
             if (t_[i].isWord("USER")) return "ORA_USER()";

@@ -57,6 +57,10 @@ TEST_F(Engine, ExpressionsGiveOracleResults) {
         {"select round(-2.5) from dual", {}, "-3"},
         {"select round(1234.567, 2) from dual", {}, "1234.57"},
         {"select round(1250, -2) from dual", {}, "1300"},
+        {"select add_months(to_date('31/01/2024', 'DD/MM/YYYY'), 1) from dual", {}, "D:2024-02-29 00:00:00"},
+        {"select add_months(data_cadastro, -3) from tarbo_fis.empresa where codigo_empresa = 1", {}, "D:2023-12-05 10:20:30"},
+        {"select last_day(data_cadastro) from tarbo_fis.empresa where codigo_empresa = 1", {}, "D:2024-03-31 10:20:30"},
+        {"select greatest(1, 5, 3) - least(4, 2) from dual", {}, "3"},
         // upper/lower change only a..z
         {"select upper(razao_social) from tarbo_fis.empresa where codigo_empresa = 1", {}, "COMéRCIO LTDA"},
         {"select lower('ÁBC') from dual", {}, "Ábc"},
