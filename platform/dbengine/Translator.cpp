@@ -298,6 +298,12 @@ public:
             } else if (tk.isOp("^=")) {
                 out += "<>";
                 ++i;
+            } else if (tk.isOp("/")) {
+                // Oracle divides NUMBERs exactly; SQLite divides two integers as integers
+                // (2/100 = 0). Multiplying the left side by 1.0 first keeps the precedence
+                // (same level, left to right) and makes the quotient exact.
+                out += "* 1.0 /";
+                ++i;
             } else {
                 out += tk.text;
                 ++i;

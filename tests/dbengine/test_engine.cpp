@@ -31,6 +31,10 @@ TEST_F(Engine, ExpressionsGiveOracleResults) {
         // to_date: text with a mask, a DATE passed through
         {"select to_date('05/03/2024', 'DD/MM/YYYY') from dual", {}, "D:2024-03-05 00:00:00"},
         {"select to_date(data_cadastro) from tarbo_fis.empresa where codigo_empresa = 1", {}, "D:2024-03-05 10:20:30"},
+        // division is exact, also between whole numbers, and keeps its precedence
+        {"select 2 / 100 from dual", {}, "0.02"},
+        {"select 1 + 7 / 2 * 2 from dual", {}, "8"},
+        {"select codigo_empresa / 4 from tarbo_fis.empresa where codigo_empresa = 2", {}, "0.5"},
         // nvl, decode (NULL matches NULL)
         {"select nvl(null, 'a') from dual", {}, "a"},
         {"select nvl(:t, 'vazio') from dual", {{"t", Value::Text("")}}, "vazio"},
