@@ -13,7 +13,7 @@ namespace core {
 namespace {
 
 // Days from 1970-01-01 for a proleptic Gregorian date (H. Hinnant's algorithm).
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+constexpr long long DaysFromCivil(long long y, unsigned m, unsigned d) {
     y -= m <= 2;
     const long long era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -35,7 +35,7 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
     y = static_cast<int>(yy + (m <= 2));
 }
 
-const long long kEpochOffset = DaysFromCivil(1899, 12, 30);  // 1899-12-30 in Unix days
+constexpr long long kEpochOffset = DaysFromCivil(1899, 12, 30);  // 1899-12-30 in Unix days
 
 std::string Pad(int v, int width) {
     char buf[16];

@@ -9,10 +9,9 @@
 
 // Exceptions are not caught here: the host receives them (as std::exception).
 //
-// Start-up runs on the first call of an export after loading, not from an ELF
-// constructor: this object comes first in the link, so a constructor here would run
-// before the initialisers of the units linked after it (the GUI layer, the windows).
-// For the host the library is started whenever it can observe it.
+// Start-up runs when the library is loaded (LibraryLoaded below). Should it fail there,
+// nothing may escape into the loader, so the first export call starts it again and then
+// reports the failure to the host.
 BALANCO_EXPORT void DBSync(uint32_t, uintptr_t hostHandle, uint32_t) {
     LibStartOnce();
     LibDBSync(static_cast<dbe::DbHandle>(hostHandle));
@@ -26,6 +25,17 @@ BALANCO_EXPORT void Ex_F_RBalancoPatrimonialFinanceiro(uint32_t, uint32_t modal,
 BALANCO_EXPORT void LibExit(void) { LibExit_(); }
 
 namespace {
+
+// This object is the first of the link, so its initialiser runs before those of the
+// units linked after it: start-up must not rely on namespace-scope objects with dynamic
+// initialisation (the units keep none that it touches; function-local statics instead).
+__attribute__((constructor)) void LibraryLoaded() {
+    try {
+        LibStartOnce();
+    } catch (...) {
+        // Left not started; the first export call retries and lets the host see why.
+    }
+}
 
 // Unloading destroys whatever the application object still owns (a non-modal report
 // window, the objects LibExit was not called for): their code goes with the library.
