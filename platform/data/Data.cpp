@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Strings.h"
+#include "dbengine/Lexer.h"
 
 namespace db {
 
@@ -15,44 +16,23 @@ std::vector<Database*>& Registry() {
 
 [[noreturn]] void Fail(const std::string& msg) { throw core::EDatabaseError(msg); }
 
-// Bind names of a statement in order of first occurrence, outside literals, quoted
-// identifiers and comments. ":=" (assignment in blocks) is not a bind.
+// Bind names of a statement in order of first occurrence, as the engine's lexer finds
+// them (never inside literals, quoted identifiers or comments). A text the lexer rejects
+// has no parameters here; opening it reports the error.
 std::vector<std::string> ScanParamNames(const std::string& s) {
     std::vector<std::string> names;
-    const size_t n = s.size();
-    auto isIdent = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-               c == '$' || c == '#' || static_cast<unsigned char>(c) >= 0x80;
-    };
-    for (size_t i = 0; i < n;) {
-        const char c = s[i];
-        if (c == '\'' || c == '"') {
-            const char q = c;
-            ++i;
-            while (i < n) {
-                if (s[i] == q) {
-                    if (i + 1 < n && s[i + 1] == q) { i += 2; continue; }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-        } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
-            while (i < n && s[i] != '\n') ++i;
-        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-            const size_t e = s.find("*/", i + 2);
-            i = e == std::string::npos ? n : e + 2;
-        } else if (c == ':' && i + 1 < n && isIdent(s[i + 1]) && (i == 0 || s[i - 1] != ':')) {
-            size_t j = i + 1;
-            while (j < n && isIdent(s[j])) ++j;
-            std::string name = s.substr(i + 1, j - i - 1);
-            const bool seen = std::any_of(names.begin(), names.end(),
-                                          [&](const std::string& x) { return core::SameText(x, name); });
-            if (!seen) names.push_back(name);
-            i = j;
-        } else {
-            ++i;
-        }
+    std::vector<dbe::Token> tokens;
+    try {
+        tokens = dbe::Lex(s);
+    } catch (const core::Exception&) {
+        return names;
+    }
+    for (const dbe::Token& tk : tokens) {
+        if (!tk.is(dbe::Token::Kind::Bind)) continue;
+        std::string name = tk.text.substr(1);
+        const bool seen = std::any_of(names.begin(), names.end(),
+                                      [&](const std::string& x) { return core::SameText(x, name); });
+        if (!seen) names.push_back(std::move(name));
     }
     return names;
 }
