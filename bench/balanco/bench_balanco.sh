@@ -26,6 +26,9 @@ done
 erpdb=$build/bin/erpdb
 rows=$build/bench/balanco_rows
 ext=$build/lib/libdbengine_ext.so
+# The extension keeps routine bodies prepared, as the engine does, so the two sides do
+# the same work.
+export DBE_EXT_CACHE_ROUTINES=1
 for f in "$erpdb" "$rows" "$ext"; do
     [ -e "$f" ] || { echo "missing $f: build the targets erpdb, balanco_rows and dbengine_ext" >&2; exit 1; }
 done
@@ -59,8 +62,7 @@ first_value() {
 min() { sort -g | head -1; }
 
 echo "times: best of $runs, seconds, the three statements opened and read (engine) or run (shell)"
-echo "note: the shell extension prepares a routine's body on every call (the shell will not"
-echo "      close a connection with statements left prepared); the engine keeps them prepared"
+echo "note: both sides prepare each routine body once and keep it (DBE_EXT_CACHE_ROUTINES)"
 echo "wall: elapsed time; cpu: processor time of the process (steadier on a busy machine)"
 printf "%-6s %10s %10s %6s %10s %10s %6s %10s\n" scale wall_eng wall_sh ratio cpu_eng cpu_sh ratio titles
 for s in $scales; do

@@ -35,7 +35,10 @@ extern "C" __attribute__((visibility("default"))) int sqlite3_extension_init(sql
                                                                               const sqlite3_api_routines* pApi) {
     SQLITE_EXTENSION_INIT2(pApi);
     auto* state = new dbe::rt::State;
-    state->cacheStatements = false;
+    // Routine bodies are prepared on every call unless DBE_EXT_CACHE_ROUTINES is set: kept
+    // prepared, they make the shell's final sqlite3_close report unfinalised statements
+    // (harmless at exit; benchmarks set it so that both sides prepare once).
+    state->cacheStatements = std::getenv("DBE_EXT_CACHE_ROUTINES") != nullptr;
     const char* user = std::getenv("DBE_USER");
     state->user = dbe::AsciiUpper(user && *user ? user : "SYS");
     try {
