@@ -121,9 +121,9 @@ void ToolBar::AddItem(QWidget* w) {
     auto* lay = static_cast<QHBoxLayout*>(layout());
     if (lay->indexOf(w) >= 0) return;
     lay->insertWidget(lay->count() - 1, w, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    if (dynamic_cast<SpeedButton*>(w)) {
-        if (w->height() <= 0 || w->height() == 30) w->setFixedHeight(ButtonHeight);
-    }
+    // Items without a height of their own (a new widget is 100 x 30 until given one) take the
+    // bar's button height: buttons, dividers, separator panels.
+    if (w->height() <= 0 || w->height() == 30) w->setFixedHeight(ButtonHeight);
 }
 
 void ToolBar::childEvent(QChildEvent* e) {

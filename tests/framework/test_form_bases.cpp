@@ -419,6 +419,9 @@ TEST(FormBasesLook, WindowsRenderAsTheyShow) {
     EXPECT_EQ(print.B_Visualiza->size(), QSize(65, 26));
     EXPECT_LT(print.B_Visualiza->x(), print.B_Imprime->x());
     EXPECT_LT(print.B_Imprime->x(), print.B_Sair->x());
+    // Dividers and separators take the bar's button height.
+    EXPECT_EQ(consult.ToolButton1->size(), QSize(8, 26));
+    EXPECT_EQ(consult.Panel_Separator_1->size(), QSize(1, 26));
 }
 
 }  // namespace
