@@ -71,11 +71,18 @@ private:
     std::string caption_;
 };
 
-// A line or a box drawn as a bevel.
+// A line or a box drawn as a bevel; the edge lines (Shape bsTopLine, bsBottomLine,
+// bsLeftLine, bsRightLine) run along that edge of the control.
 class Bevel : public Control<QFrame> {
 public:
     explicit Bevel(QWidget* parent = nullptr);
     bool SetProperty(const std::string& name, const QVariant& value) override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    Qt::Alignment edge_ = Qt::AlignCenter;  // AlignCenter: QFrame's own drawing
 };
 
 class Label : public Control<QLabel> {
