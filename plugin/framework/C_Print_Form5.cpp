@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "EnterKeyNavigation.h"
+#include "FrameworkResources.h"
 #include "core/Exception.h"
 #include "i18n/Translator.h"
 #include "ui/Application.h"
@@ -19,6 +20,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget* owner, DerivedForm) : ui::Form(owner) {
     Handler("B_ConfiguraClick", ui::NotifyEvent([this](QObject* s) { B_ConfiguraClick(s); }));
     Handler("ToolButton6Click", ui::NotifyEvent([this](QObject* s) { ToolButton6Click(s); }));
     i18n::RegisterDefinitions();
+    InitFrameworkResources();
     LoadDefinition(":/framework/C_Print_Form5.ui");
     PrintDialog1.Name = "PrintDialog1";
     PrintDialog1.PageNumbers = true;

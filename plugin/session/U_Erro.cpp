@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "data/Data.h"
+#include "session/SessionResources.h"
 #include "session/U_ProcessarContabilizacaoInconsistencia.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
@@ -35,6 +36,7 @@ std::unique_ptr<db::Query> Consulta(const char* sql) {
 TF_Erro::TF_Erro(QWidget* owner) : ui::Form(owner) {
     Handler("SpeedButton1Click", ui::NotifyEvent([this](QObject* s) { SpeedButton1Click(s); }));
     Handler("Copiarinformaestcnicas1Click", ui::NotifyEvent([this](QObject* s) { Copiarinformaestcnicas1Click(s); }));
+    InitSessionResources();
     LoadDefinition(":/session/U_Erro.ui");
     Image1 = &Get<ui::Image>("Image1");
     SpeedButton1 = &Get<ui::SpeedButton>("SpeedButton1");

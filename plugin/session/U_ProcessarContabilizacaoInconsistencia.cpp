@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "core/DateTime.h"
+#include "session/SessionResources.h"
 #include "session/U_TARBO.h"
 
 QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInconsistencia;
@@ -19,6 +20,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     : TF_Single_Form5(owner, kDerivedForm) {
     Handler("FormCreate", ui::NotifyEvent([this](QObject* s) { FormCreate(s); }));
     Handler("B_ImprimeClick", ui::NotifyEvent([this](QObject* s) { B_ImprimeClick(s); }));
+    InitSessionResources();
     LoadDefinition(":/session/U_ProcessarContabilizacaoInconsistencia.ui");
     ToolButton1 = &Get<ui::ToolButton>("ToolButton1");
     B_Imprime = &Get<ui::SpeedButton>("B_Imprime");
