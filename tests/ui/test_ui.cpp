@@ -272,6 +272,32 @@ TEST_F(Ui, PopupMenuShortcutsActOnlyInsideTheOwner) {
     EXPECT_EQ(searches, 1);
 }
 
+TEST_F(Ui, TheMenuOfTheControlNearestTheFocusWinsASharedShortcut) {
+    // The window's menu and the edit's menu both answer Enter: inside the edit its own item
+    // runs, elsewhere the window's; a disabled nearer item leaves the key to the window's.
+    SmallForm f;
+    auto* formMenu = new PopupMenu(f.form);
+    auto* editMenu = new PopupMenu(f.form);
+    int ok = 0, search = 0;
+    formMenu->AddItem("OK1", "OK", "Enter", [&](QObject*) { ++ok; });
+    editMenu->AddItem("Localizar1", "Localizar", "Enter", [&](QObject*) { ++search; });
+    f.form->SetPopupMenu(formMenu);
+    f.edit1->SetPopupMenu(editMenu);
+    uitest::ShowActive(*f.form);
+    f.edit1->setFocus();
+    QTest::keyClick(f.edit1, Qt::Key_Return);
+    EXPECT_EQ(search, 1);
+    EXPECT_EQ(ok, 0);
+    f.edit2->setFocus();
+    QTest::keyClick(f.edit2, Qt::Key_Return);
+    EXPECT_EQ(ok, 1);
+    editMenu->FindItem("Localizar1")->setEnabled(false);
+    f.edit1->setFocus();
+    QTest::keyClick(f.edit1, Qt::Key_Return);
+    EXPECT_EQ(ok, 2);
+    EXPECT_EQ(search, 1);
+}
+
 // ---- dialogs, cursor, clipboard, beep ------------------------------------------------
 
 TEST_F(Ui, MessageDialogsAreRecordedAndAnswered) {
