@@ -150,6 +150,21 @@ TEST_F(Ui, ShowModalReturnsTheResultSetWhileItRuns) {
     f.form->Close();
 }
 
+TEST_F(Ui, AModalFormShownAgainIsTheActiveWindowWithTheFocus) {
+    // A reused dialog: each showing takes the keyboard again.
+    SmallForm f;
+    for (int i = 0; i < 3; ++i) {
+        Form::OnNextModal([&](Form& form) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+            EXPECT_EQ(QApplication::activeWindow(), &form) << "showing " << i;
+            f.edit2->setFocus();
+            EXPECT_TRUE(f.edit2->hasFocus()) << "showing " << i;
+            form.SetModalResult(mrOk);
+        });
+        EXPECT_EQ(f.form->ShowModal(), mrOk);
+    }
+}
+
 TEST_F(Ui, CreateShowAndDestroyHandlersRunOnceInOrder) {
     std::vector<std::string> events;
     auto* form = new Form();
