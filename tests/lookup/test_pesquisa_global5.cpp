@@ -60,6 +60,7 @@ TEST_F(PesquisaGlobal5, OpensTheWrappedStatementAndReturnsTheAcceptedRowsValue) 
         EXPECT_EQ(d.ComboBox2->Text(), "Contendo");
         EXPECT_TRUE(d.Word_Search->hasFocus());
         EXPECT_FALSE(d.B_Localiza->isEnabled()) << "nothing typed yet";
+        EXPECT_TRUE(ui::RenderToPng(&d, UI_OUTPUT "/pesquisa_global5.png"));
         d.Query.MoveTo(3);
         d.B_OK->Click();
     });
