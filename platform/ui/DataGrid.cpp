@@ -391,6 +391,14 @@ void GridTableView::ApplyColumns() {
 void GridTableView::SetColumnAutoWidth(bool on) {
     autoWidth_ = on;
     horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (!on) return;
+    // A check-box column keeps its width; the other columns share the rest.
+    for (int i = 0; i < static_cast<int>(columns_.size()) && i < horizontalHeader()->count(); ++i) {
+        const GridColumn& c = columns_[static_cast<size_t>(i)];
+        if (!c.CheckBox || c.Width <= 0) continue;
+        horizontalHeader()->setSectionResizeMode(i, QHeaderView::Fixed);
+        horizontalHeader()->resizeSection(i, c.Width);
+    }
 }
 
 void GridTableView::ApplyBestFit() {

@@ -69,7 +69,11 @@ void WhenShown(std::function<void(Dialog&)> inside) {
     ui::Form::OnNextModal([inside](ui::Form& f) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
         EXPECT_EQ(QApplication::activeWindow(), &f);
-        inside(dynamic_cast<Dialog&>(f));
+        try {
+            inside(dynamic_cast<Dialog&>(f));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "escaped the dialog: " << e.what();
+        }
         if (f.IsModal() && f.ModalResult() == ui::mrNone) f.SetModalResult(ui::mrCancel);
     });
 }
