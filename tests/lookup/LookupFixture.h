@@ -77,3 +77,19 @@ void WhenShown(std::function<void(Dialog&)> inside) {
         if (f.IsModal() && f.ModalResult() == ui::mrNone) f.SetModalResult(ui::mrCancel);
     });
 }
+
+// A test of one lookup: a database, a fresh dialog (freed afterwards), the dialogs it
+// shows recorded.
+template <class Dialog>
+class LookupTest : public ::testing::Test {
+protected:
+    void SetUp() override { ui::Form::ClearModalActions(); }
+    void TearDown() override {
+        ui::Form::ClearModalActions();
+        dlg->Free();
+    }
+
+    LookupDatabase db_;
+    ui::DialogRecorder dialogs_;
+    Dialog* dlg = new Dialog();
+};

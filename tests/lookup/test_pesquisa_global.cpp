@@ -20,14 +20,8 @@ const char* const kComPesquisa =
     "select codigo_almoxarifado \"Código\", nome \"Descrição\", codigo_empresa \"Empresa\" "
     "from tarbo_mat.almoxarifado where upper(nome) like :WordSearch and ativo = :ativo";
 
-class PesquisaGlobal : public ::testing::Test {
+class PesquisaGlobal : public LookupTest<Dialog> {
 protected:
-    void SetUp() override { ui::Form::ClearModalActions(); }
-    void TearDown() override {
-        ui::Form::ClearModalActions();
-        dlg->Free();
-    }
-
     void Prepare(const std::string& sql, bool wordSearch, int resultField = 1) {
         dlg->Query.SQL.setText(sql);
         if (sql.find(":ativo") != std::string::npos) dlg->Query.ParamByName("ativo").SetFloat(1);
@@ -42,10 +36,6 @@ protected:
         return values;
     }
     static void ClickTitle(Dialog& d, int section) { emit d.DBGrid1->horizontalHeader()->sectionClicked(section); }
-
-    LookupDatabase db_;
-    ui::DialogRecorder dialogs_;
-    Dialog* dlg = new Dialog();
 };
 
 TEST_F(PesquisaGlobal, TheSearchModesBindAPatternInCapitals) {

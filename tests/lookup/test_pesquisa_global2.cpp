@@ -17,18 +17,7 @@ namespace {
 
 using Dialog = TF_PesquisaGlobal2;
 
-class PesquisaGlobal2 : public ::testing::Test {
-protected:
-    void SetUp() override { ui::Form::ClearModalActions(); }
-    void TearDown() override {
-        ui::Form::ClearModalActions();
-        dlg->Free();
-    }
-
-    LookupDatabase db_;
-    ui::DialogRecorder dialogs_;
-    Dialog* dlg = new Dialog();
-};
+using PesquisaGlobal2 = LookupTest<Dialog>;
 
 const char* const kComRowid = "SELECT rowid, codigo_almoxarifado \"Código\", nome \"Descrição\" "
                               "FROM tarbo_mat.almoxarifado WHERE ativo = 1";

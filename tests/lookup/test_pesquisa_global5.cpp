@@ -16,14 +16,8 @@ namespace {
 
 using Dialog = TF_PesquisaGlobal5;
 
-class PesquisaGlobal5 : public ::testing::Test {
+class PesquisaGlobal5 : public LookupTest<Dialog> {
 protected:
-    void SetUp() override { ui::Form::ClearModalActions(); }
-    void TearDown() override {
-        ui::Form::ClearModalActions();
-        dlg->Free();
-    }
-
     core::Variant OpenAlmoxarifados(int resultField = 1, int defaultField = 2, int defaultOperator = 3,
                                     pgStyle style = pgWordSearch, const std::string& order = "Código") {
         return dlg->Open(kAlmoxarifados, resultField, defaultField, defaultOperator, style, order);
@@ -42,10 +36,6 @@ protected:
         d.Word_Search->SetText(text);
         QTest::keyClick(d.Word_Search, key);
     }
-
-    LookupDatabase db_;
-    ui::DialogRecorder dialogs_;
-    Dialog* dlg = new Dialog();
 };
 
 TEST_F(PesquisaGlobal5, OpensTheWrappedStatementAndReturnsTheAcceptedRowsValue) {

@@ -24,14 +24,8 @@ const char* const kMarcaveis = "SELECT 0 SEL, codigo_almoxarifado \"Código\", n
 const char* const kEmpresa1 = "SELECT codigo_almoxarifado \"Código\", nome \"Descrição\" "
                               "FROM tarbo_mat.almoxarifado WHERE codigo_empresa = 1 ORDER BY 1";
 
-class PesquisaGlobal5Report : public ::testing::Test {
+class PesquisaGlobal5Report : public LookupTest<Dialog> {
 protected:
-    void SetUp() override { ui::Form::ClearModalActions(); }
-    void TearDown() override {
-        ui::Form::ClearModalActions();
-        dlg->Free();
-    }
-
     List OpenMulti(const std::string& sql = kMarcaveis) {
         dlg->parametrosPesquisa.Sql = sql;
         dlg->parametrosPesquisa.utilizaMultiplasSelecao = true;
@@ -61,10 +55,6 @@ protected:
         d.Word_Search->SetText(text);
         ui::Dispatch(&d, [&] { d.B_LocalizaClick(&d); });
     }
-
-    LookupDatabase db_;
-    ui::DialogRecorder dialogs_;
-    Dialog* dlg = new Dialog();
 };
 
 TEST_F(PesquisaGlobal5Report, CancelReturnsNothingAndEveryCallStartsFromTheDefaults) {
