@@ -22,6 +22,7 @@ public:
     // Throws core::EFileError when the file cannot be written (disk full).
     void AppendRow(uint32_t row, std::string_view cells);
     bool Empty() const { return rows_ == 0; }
+    uint64_t Rows() const { return rows_; }
 
     // Reading: Rewind(), then NextRow() until it returns false. Appending again afterwards
     // continues at the end.

@@ -50,14 +50,20 @@ OoxmlWriter::~OoxmlWriter() {
     if (book_) workbook_close(book_);
 }
 
-void OoxmlWriter::AddSheet(Worksheet& sheet) {
+void OoxmlWriter::AddSheet(Worksheet& sheet, const std::function<void(int64_t)>& progress) {
     lxw_worksheet* ws = workbook_add_worksheet(book_, sheet.Name().c_str());
     if (!ws) throw Error("Nome de planilha inválido: \"" + sheet.Name() + "\".");
     for (const auto& [col, width] : sheet.ColumnWidths())
         worksheet_set_column(ws, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col), width, nullptr);
 
+    constexpr int64_t kProgressStep = 4096;
+    int64_t pending = 0;
     std::string text;  // the library wants texts ended by a NUL
     sheet.ForEachRow([&](uint32_t row, std::string_view cells) {
+        if (++pending == kProgressStep) {
+            progress(pending);
+            pending = 0;
+        }
         const char* p = cells.data();
         const char* const end = p + cells.size();
         DecodedCell cell;
@@ -81,6 +87,7 @@ void OoxmlWriter::AddSheet(Worksheet& sheet) {
             }
         }
     });
+    if (pending) progress(pending);
 }
 
 void OoxmlWriter::Close() {

@@ -3,6 +3,8 @@
 // xlsx::Workbook row by row and writes them to a file when closed. The library's own
 // temporary files go to the target's folder, so that a full disk shows as a failure of the
 // target's file system instead of a silently cut file.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 struct lxw_workbook;
@@ -20,7 +22,9 @@ public:
     OoxmlWriter(const OoxmlWriter&) = delete;
     OoxmlWriter& operator=(const OoxmlWriter&) = delete;
 
-    void AddSheet(Worksheet& sheet);
+    // Replays the sheet's rows; `progress` is told how many rows were written since it
+    // was last called (every 4096 rows, and at the end of the sheet).
+    void AddSheet(Worksheet& sheet, const std::function<void(int64_t rows)>& progress);
     // Writes the file. Throws core::EFileError (with the system's reason when there is
     // one) or xlsx::Error.
     void Close();

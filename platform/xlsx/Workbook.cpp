@@ -58,12 +58,19 @@ void Workbook::SaveAs(const std::string& path) {
 void Workbook::Save() {
     if (filename_.empty()) throw Error("Não foi informado o nome do arquivo da planilha.");
     core::AtomicFile file(filename_);
+    int64_t total = 0, done = 0;
+    for (const auto& sheet : sheets_) total += sheet->RowCount();
     {
         OoxmlWriter writer(file.TempPath(), filename_);
-        for (auto& sheet : sheets_) writer.AddSheet(*sheet);
+        for (auto& sheet : sheets_)
+            writer.AddSheet(*sheet, [&](int64_t rows) {
+                done += rows;
+                if (OnProgress && done < total) OnProgress(done, total);
+            });
         writer.Close();
     }
     file.Commit();
+    if (OnProgress) OnProgress(total, total);
 }
 
 }  // namespace xlsx

@@ -15,6 +15,8 @@
 // Save() writes a temporary file beside the target and renames it over the target only
 // when the whole file is written: an existing file is replaced whole or not at all. The
 // workbook and its cells stay as they were, so it can be changed and saved again.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +45,11 @@ public:
     // permission, disk full) throws core::EFileError naming it; no file name, xlsx::Error.
     void Save();
     void SaveAs(const std::string& path);
+
+    // Called during Save() with the rows written so far and the rows to write, every few
+    // thousand rows, and with both equal once the file is in place, so that a window can
+    // show progress on a long export.
+    std::function<void(int64_t done, int64_t total)> OnProgress;
 
 private:
     friend class Worksheet;

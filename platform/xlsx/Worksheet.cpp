@@ -81,7 +81,11 @@ void Worksheet::Clear() {
     lastCells_ = nullptr;
 }
 
-bool Worksheet::IsEmpty() const { return rows_.empty() && (!spool_ || spool_->Empty()); }
+bool Worksheet::IsEmpty() const { return RowCount() == 0; }
+
+int64_t Worksheet::RowCount() const {
+    return static_cast<int64_t>(rows_.size() + (spool_ ? spool_->Rows() : 0));
+}
 
 std::string& Worksheet::Cells(int col, int row) {
     CheckCell(col, row);

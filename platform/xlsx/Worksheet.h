@@ -55,6 +55,7 @@ public:
     const std::map<int, double>& ColumnWidths() const { return widths_; }
 
     bool IsEmpty() const;
+    int64_t RowCount() const;  // rows with at least one cell written
     // True while every row written so far went to the temporary file (memory stays flat).
     bool Streaming() const { return !inMemory_; }
 

@@ -154,6 +154,19 @@ TEST_F(XlsxTest, RowsWrittenInAnyOrderComeOutInRowOrder) {
     }
 }
 
+TEST_F(XlsxTest, SaveReportsItsProgress) {
+    xlsx::Workbook book;
+    for (int r = 0; r < 10000; ++r) book.Sheet(0).WriteInteger(0, r, r);
+    book.Add().WriteText(0, 0, "x");
+    std::vector<std::pair<int64_t, int64_t>> calls;
+    book.OnProgress = [&](int64_t done, int64_t total) {
+        calls.push_back({done, total});
+        EXPECT_EQ(fs::exists(Path("grande.xlsx")), done == total);  // the last call: written
+    };
+    book.SaveAs(Path("grande.xlsx"));
+    EXPECT_EQ(calls, (std::vector<std::pair<int64_t, int64_t>>{{4096, 10001}, {8192, 10001}, {10000, 10001}, {10001, 10001}}));
+}
+
 TEST_F(XlsxTest, RefusesWhatASpreadsheetCannotHold) {
     xlsx::Workbook book;
     book.Add();
