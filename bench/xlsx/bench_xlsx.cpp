@@ -68,15 +68,12 @@ Figures Measure(const std::function<void()>& fn) {
     return f;
 }
 
-Figures Best(int runs, const std::function<void()>& fn) {
-    Figures best;
-    for (int i = 0; i < runs; ++i) {
-        const Figures f = Measure(fn);
-        if (i == 0 || f.wall < best.wall) best = f;
-        best.peakKb = std::max(best.peakKb, f.peakKb);
-        best.ok = f.ok;
-    }
-    return best;
+// Keeps the fastest run of a configuration, and the highest peak memory of its runs.
+void KeepBest(Figures& best, const Figures& f, bool first) {
+    const long peak = first ? f.peakKb : std::max(best.peakKb, f.peakKb);
+    if (first || f.wall < best.wall) best = f;
+    best.peakKb = peak;
+    best.ok = best.ok && f.ok;
 }
 
 void CreateTable(const std::string& dir, long rows) {
@@ -241,20 +238,23 @@ int main(int argc, char** argv) {
         CreateTable(dir, rows);
         std::printf("\n%-22s %9s %9s %9s %10s   (%s)\n", "", "rows", "wall", "cpu", "peak MiB",
                     n > 1 ? ("best of " + std::to_string(n)).c_str() : "one run");
-        const Figures query = Best(n, [&] { QueryOnly(dir); });
-        Row("query only", rows, query);
-        const Figures plain = Best(n, [&] { ExportPlain(dir, out); });
-        Row("plain libxlsxwriter", rows, plain);
-        const Figures ours = Best(n, [&] { ExportXlsx(dir, out); });
-        Row("xlsx export", rows, ours);
-        Figures py;
-        if (python) {
-            py = Best(n, [&] { Openpyxl(dbe::catalog::SchemaPath(dir, "bench"), out); });
-            Row("openpyxl write-only", rows, py);
-        }
-        const Figures alone = Best(n, [&] { WriterOnlyXlsx(rows, out); });
-        Row("xlsx writer only", rows, alone);
-        writerOnly.push_back({rows, alone});
+        // Round after round, every configuration once per round, so that the load of the
+        // machine falls on all of them alike.
+        const std::vector<std::pair<const char*, std::function<void()>>> configs = {
+            {"query only", [&] { QueryOnly(dir); }},
+            {"plain libxlsxwriter", [&] { ExportPlain(dir, out); }},
+            {"xlsx export", [&] { ExportXlsx(dir, out); }},
+            {"openpyxl write-only", [&] { Openpyxl(dbe::catalog::SchemaPath(dir, "bench"), out); }},
+            {"xlsx writer only", [&] { WriterOnlyXlsx(rows, out); }},
+        };
+        std::vector<Figures> best(configs.size());
+        for (int run = 0; run < n; ++run)
+            for (size_t i = 0; i < configs.size(); ++i)
+                if (python || i != 3) KeepBest(best[i], Measure(configs[i].second), run == 0);
+        for (size_t i = 0; i < configs.size(); ++i)
+            if (python || i != 3) Row(configs[i].first, rows, best[i]);
+        const Figures &query = best[0], &plain = best[1], &ours = best[2], &py = best[3];
+        writerOnly.push_back({rows, best[4]});
 
         std::printf("ratio xlsx / plain: wall %.2f, cpu %.2f (goal <= 1.20)\n", ours.wall / plain.wall,
                     ours.cpu / plain.cpu);
