@@ -59,6 +59,7 @@ void CellCodec::AppendText(std::string& row, uint32_t col, std::string_view text
     AppendHeader(row, CellKind::Text, col);
     AppendVarint(row, text.size());
     row.append(text);
+    row.push_back('\0');
 }
 
 bool CellCodec::Next(const char*& p, const char* end, DecodedCell& cell) {
@@ -79,9 +80,9 @@ bool CellCodec::Next(const char*& p, const char* end, DecodedCell& cell) {
             cell.integer = static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
             return true;
         case CellKind::Text:
-            if (!ReadVarint(p, end, v) || v > static_cast<uint64_t>(end - p)) Corrupt();
+            if (!ReadVarint(p, end, v) || v >= static_cast<uint64_t>(end - p) || p[v] != '\0') Corrupt();
             cell.text = std::string_view(p, static_cast<size_t>(v));
-            p += v;
+            p += v + 1;
             return true;
     }
     Corrupt();

@@ -2,7 +2,8 @@
 // The compact form in which a worksheet keeps its cells until the workbook is saved: the
 // cells of one row as a byte string, each a kind byte, the column as a varint and the value
 // (numbers and date-times as 8 raw bytes, integers as a zigzag varint, texts as a length
-// and their UTF-8 bytes). Cells are kept in the order written; when the row is replayed a
+// and their UTF-8 bytes followed by a NUL, so that a decoded text can be handed to a C
+// function without a copy). Cells are kept in the order written; when the row is replayed a
 // later cell of the same column replaces an earlier one.
 #include <cstdint>
 #include <string>
@@ -17,7 +18,7 @@ struct DecodedCell {
     uint32_t col = 0;
     double number = 0;        // Number, DateTime
     int64_t integer = 0;      // Integer
-    std::string_view text;    // Text; points into the row's bytes
+    std::string_view text;    // Text; points into the row's bytes, text.data() ends in a NUL
 };
 
 class CellCodec {

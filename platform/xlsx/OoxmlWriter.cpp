@@ -58,7 +58,6 @@ void OoxmlWriter::AddSheet(Worksheet& sheet, const std::function<void(int64_t)>&
 
     constexpr int64_t kProgressStep = 4096;
     int64_t pending = 0;
-    std::string text;  // the library wants texts ended by a NUL
     sheet.ForEachRow([&](uint32_t row, std::string_view cells) {
         if (++pending == kProgressStep) {
             progress(pending);
@@ -81,8 +80,7 @@ void OoxmlWriter::AddSheet(Worksheet& sheet, const std::function<void(int64_t)>&
                                            cell.number == std::floor(cell.number) ? dateFormat_ : dateTimeFormat_);
                     break;
                 case CellKind::Text:
-                    text.assign(cell.text);
-                    worksheet_write_string(ws, row, col, text.c_str(), nullptr);
+                    worksheet_write_string(ws, row, col, cell.text.data(), nullptr);
                     break;
             }
         }

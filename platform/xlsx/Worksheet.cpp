@@ -92,7 +92,8 @@ std::string& Worksheet::Cells(int col, int row) {
     const auto r = static_cast<uint32_t>(row);
     if (lastCells_ && r == lastRow_) return *lastCells_;
     if (!inMemory_ && r < spooledEnd_) MoveIntoMemory();
-    const auto [it, added] = rows_.try_emplace(r);
+    const auto [it, added] = rows_.try_emplace(r, std::move(spare_));
+    spare_.clear();
     lastRow_ = r;
     lastCells_ = &it->second;
     if (added && !inMemory_ && rows_.size() > kWindowRows) {
@@ -109,6 +110,8 @@ void Worksheet::FlushLowestRow() {
     if (!spool_) spool_ = std::make_unique<CellSpool>();
     spool_->AppendRow(lowest->first, lowest->second);
     spooledEnd_ = lowest->first + 1;
+    spare_ = std::move(lowest->second);
+    spare_.clear();
     rows_.erase(lowest);
 }
 

@@ -78,6 +78,7 @@ private:
     bool inMemory_ = false;
     uint32_t lastRow_ = 0;
     std::string* lastCells_ = nullptr;  // rows_[lastRow_], the row most likely written next
+    std::string spare_;  // the buffer of the row last sent to the file, for the next row
 };
 
 }  // namespace xlsx
