@@ -122,6 +122,10 @@ public:
     std::vector<GridColumn>& Columns() { return columns_; }
     GridColumn& AddColumn(const std::string& name, const std::string& fieldName = "");
     GridColumn* ColumnByName(const std::string& name);
+    // Stored definitions: a property of a declared column (FieldName, Caption, Visible,
+    // Width, MinWidth, Editable, CheckBox, CheckedValue, UncheckedValue, HeaderAlignment
+    // = taLeftJustify/taCenter/taRightJustify); false when the name is unknown.
+    bool SetColumnProperty(const std::string& column, const std::string& name, const QVariant& value);
     // Re-reads the columns (bindings, visibility, captions).
     void ApplyColumns();
     // Automatic column width: columns share the grid's width; off: sized to content.

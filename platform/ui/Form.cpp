@@ -23,9 +23,13 @@ std::deque<std::function<void(Form&)>>& ModalActions() {
     static std::deque<std::function<void(Form&)>> q;
     return q;
 }
-// The offscreen platform (headless runs) has no stacking order to change.
+// The offscreen platform (headless runs) has no stacking order to change, and it keeps a
+// hidden window as the focus window: shown again, that window would never become the
+// application's active window (no focus, no shortcuts), so it is made active directly.
 void RaiseAndActivate(QWidget* w) {
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+    else if (QGuiApplication::focusWindow() == w->windowHandle() && QApplication::activeWindow() != w)
+        QApplication::setActiveWindow(w);
     w->activateWindow();
 }
 }  // namespace

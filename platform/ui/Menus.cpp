@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QKeySequence>
+#include <QShortcutEvent>
 #include <QWidget>
 
 #include "ui/Application.h"
@@ -37,6 +39,24 @@ void MenuItem::Click() {
         auto h = OnClick;
         Dispatch(this, [&] { h(this); });
     }
+}
+
+bool MenuItem::event(QEvent* e) {
+    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
+        const QKeySequence key = static_cast<QShortcutEvent*>(e)->key();
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+            for (QAction* a : w->actions()) {
+                auto* item = dynamic_cast<MenuItem*>(a);
+                if (item && item->isEnabled() && item->shortcut() == key) {
+                    item->Click();
+                    return true;
+                }
+            }
+            if (w->isWindow()) break;
+        }
+        return true;
+    }
+    return QAction::event(e);
 }
 
 PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent) {}

@@ -24,6 +24,12 @@ public:
     std::string ShortCutText() const;
     // Runs OnClick through the dispatcher (what choosing the item does).
     void Click();
+
+protected:
+    // A key that several owners' items share (the window's and a control's) goes to the
+    // enabled item of the owner nearest the focused control, as the focused control's own
+    // menu comes first.
+    bool event(QEvent* e) override;
 };
 
 class PopupMenu : public QMenu {

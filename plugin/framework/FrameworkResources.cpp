@@ -4,7 +4,7 @@
 
 // At namespace scope: the macro declares the registration function of the global namespace.
 static bool Register() {
-    Q_INIT_RESOURCE(framework_forms);
+    Q_INIT_RESOURCE(framework);
     return true;
 }
 

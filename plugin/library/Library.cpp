@@ -7,6 +7,10 @@
 #include "core/FormatSettings.h"
 #include "core/Strings.h"
 #include "data/Data.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "report/U_RBalancoPatrimonialFinanceiro.h"
 #include "session/U_Datamodule_Library.h"
 #include "session/U_Erro.h"
@@ -62,7 +66,12 @@ void LibInit() {
     try {
         ui::Application& app = ui::Application::Instance();
         // The library-wide windows come first (the lookup windows, then the error window),
-        // then the session data module; each is owned by the application object and not shown.
+        // then the session data module; each is owned by the application object (a form
+        // made without owner is) and not shown.
+        F_PesquisaGlobal = new TF_PesquisaGlobal(nullptr);
+        F_PesquisaGlobal2 = new TF_PesquisaGlobal2(nullptr);
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5(nullptr);
+        F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report(nullptr);
         F_Erro = new TF_Erro(nullptr);
         DataModule_Library = new TDataModule_Library(nullptr);
         app.Own(DataModule_Library);
@@ -70,6 +79,10 @@ void LibInit() {
         core::FormatSettings::Current().dateSeparator = '/';
         g_state = State::Loaded;
     } catch (...) {
+        FreeGlobal(F_PesquisaGlobal);
+        FreeGlobal(F_PesquisaGlobal2);
+        FreeGlobal(F_PesquisaGlobal5);
+        FreeGlobal(F_PesquisaGlobal5Report);
         FreeGlobal(F_Erro);
         FreeGlobal(DataModule_Library);
         throw;
@@ -136,8 +149,12 @@ void LibShowBalancoPatrimonialFinanceiro(bool modal) {
 
 void LibExit_() {
     if (g_state == State::Loaded) {
-        // The lookup windows go first once they exist, then the error window; then the
-        // session data module, which lets go of an adopted handle without closing it.
+        // The lookup windows and the error window go first; then the session data
+        // module, which lets go of an adopted handle without closing it.
+        FreeGlobal(F_PesquisaGlobal);
+        FreeGlobal(F_PesquisaGlobal2);
+        FreeGlobal(F_PesquisaGlobal5);
+        FreeGlobal(F_PesquisaGlobal5Report);
         FreeGlobal(F_Erro);
         FreeGlobal(DataModule_Library);
     }

@@ -12,6 +12,10 @@
 #include "../session/ErpFixture.h"
 #include "core/FormatSettings.h"
 #include "library/Library.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "report/U_RBalancoPatrimonialFinanceiro.h"
 #include "session/U_Datamodule_Library.h"
 #include "session/U_Erro.h"
@@ -69,6 +73,24 @@ TEST_F(LibraryTest, StartUpLeavesTheDatabaseDisconnectedWithItsBuiltInList) {
     EXPECT_EQ(DataModule_Library->Database1.Params().values("DEFAULT COMPANY"), "1");
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.ActiveLanguage(), 1);
     EXPECT_EQ(core::FormatSettings::Current().shortDateFormat, "dd/mm/yyyy");
+}
+
+TEST_F(LibraryTest, TheLookupWindowsExistHiddenFromStartUpToLibExit) {
+    const std::vector<ui::Form*> lookups = {F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+                                            F_PesquisaGlobal5Report};
+    std::vector<QPointer<ui::Form>> alive;
+    for (ui::Form* f : lookups) {
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->parentWidget(), nullptr) << "owned by the application object, not a child window";
+        alive.emplace_back(f);
+    }
+    LibExit_();
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
+    for (const auto& f : alive) EXPECT_TRUE(f.isNull()) << "destroyed";
 }
 
 TEST_F(LibraryTest, DBSyncTakesOverTheHostsParameterRows) {
