@@ -33,21 +33,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     DS_Inconsistencia.Name = "DS_Inconsistencia";
     DS_Inconsistencia.DataSet_ = &Q_Inconsistencia;
 
-    struct Coluna {
-        const char* field;
-        const char* caption;
-        int width;  // 0: the rest of the grid's width
-    };
-    static const Coluna colunas[] = {{"CODIGO_EMPRESA", "Empresa", 76}, {"DATA", "Data", 74},
-                                     {"CHAVE", "Chave", 69},           {"ESPECIE", "Espécie", 126},
-                                     {"DOCUMENTO", "Documento", 146},  {"DESCRICAO", "Descrição", 0}};
-    for (const Coluna& c : colunas) {
-        ui::GridColumn& col = cxGrid1DBTableView1->AddColumn(std::string("cxGrid1DBTableView1") + c.field, c.field);
-        col.Caption = c.caption;
-        col.Width = c.width > 0 ? c.width : -1;
-        col.HeaderAlignment = Qt::AlignCenter;
-    }
-    cxGrid1DBTableView1->SetColumnAutoWidth(false);
+    // The description takes whatever width the other columns leave.
     cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
 
     // Opened before the grid is bound: when opening fails, no grid holds the query that

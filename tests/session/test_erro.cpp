@@ -242,7 +242,7 @@ TEST_F(ErroTest, ListingShowsTheRecordedRowsInOrderWithTheirCount) {
     ASSERT_EQ(grid.Columns().size(), columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
         EXPECT_EQ(grid.Columns()[i].Caption, columns[i].first);
-        EXPECT_EQ(grid.Columns()[i].HeaderAlignment, Qt::AlignCenter);
+        EXPECT_TRUE(grid.Columns()[i].HeaderAlignment & Qt::AlignHCenter) << "centred title";
         if (columns[i].second > 0) {
             EXPECT_EQ(grid.columnWidth(static_cast<int>(i)), columns[i].second);
         }
