@@ -426,11 +426,11 @@ std::string GridTableView::FooterText() const {
 void GridTableView::updateFooter() {
     if (footerColumn_ < 0) {
         footer_->hide();
-        setViewportMargins(0, 0, 0, 0);
+        keepFooterMargin();
         return;
     }
     const int h = fontMetrics().height() + 6;
-    setViewportMargins(0, 0, 0, h);
+    keepFooterMargin();
     std::string text;
     Dispatch(this, [&] { text = FooterText(); });
     footer_->setText(Q(text));
@@ -440,6 +440,21 @@ void GridTableView::updateFooter() {
     footer_->setGeometry(frameWidth() + x + 2, height() - frameWidth() - h, std::max(80, columnWidth(footerColumn_)), h);
     footer_->show();
     model_->SyncRowCount();
+}
+
+int GridTableView::footerHeight() const { return footerColumn_ < 0 ? 0 : fontMetrics().height() + 6; }
+
+void GridTableView::keepFooterMargin() {
+    // The table sets the top margin for its column titles; only the bottom one is the footer's.
+    QMargins m = viewportMargins();
+    if (m.bottom() == footerHeight()) return;
+    m.setBottom(footerHeight());
+    setViewportMargins(m);
+}
+
+void GridTableView::updateGeometries() {
+    Control<QTableView>::updateGeometries();
+    keepFooterMargin();
 }
 
 void GridTableView::resizeEvent(QResizeEvent* e) {

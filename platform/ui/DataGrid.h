@@ -155,10 +155,13 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void updateGeometries() override;
 
 private:
     void resolve();
     void updateFooter();
+    int footerHeight() const;
+    void keepFooterMargin();
     db::DataSource* source_ = nullptr;
     DataSetModel* model_ = nullptr;
     std::vector<GridColumn> columns_;

@@ -170,9 +170,28 @@ bool Form::SetProperty(const std::string& name, const QVariant& v) {
         CenterOnScreen = s == "poScreenCenter" || s == "poDesktopCenter" || s == "poMainFormCenter" ||
                          s == "poOwnerFormCenter";
     } else if (name == "BorderStyle") {
+        // A derived window's definition may change its base's border, so each style sets
+        // both the frame and whether the size is fixed.
         const QString s = v.toString();
-        if (s == "bsNone") setWindowFlag(Qt::FramelessWindowHint, true);
-        else if (s == "bsSingle" || s == "bsDialog") setProperty("balanco_fixed", true);
+        setWindowFlag(Qt::FramelessWindowHint, s == "bsNone");
+        setProperty("balanco_fixed", s == "bsSingle" || s == "bsDialog" || s == "bsToolWindow");
+    } else if (name == "BorderIcons") {
+        // "biSystemMenu,biMinimize,biMaximize": the title bar's buttons.
+        const QString s = v.toString();
+        setWindowFlag(Qt::CustomizeWindowHint, true);
+        setWindowFlag(Qt::WindowTitleHint, true);
+        setWindowFlag(Qt::WindowSystemMenuHint, s.contains("biSystemMenu"));
+        setWindowFlag(Qt::WindowCloseButtonHint, s.contains("biSystemMenu"));
+        setWindowFlag(Qt::WindowMinimizeButtonHint, s.contains("biMinimize"));
+        setWindowFlag(Qt::WindowMaximizeButtonHint, s.contains("biMaximize"));
+    } else if (name == "FontColor") {
+        // The form's text colour, which its controls inherit.
+        QPalette p = palette();
+        const QColor c = ColorFromProperty(v);
+        p.setColor(QPalette::WindowText, c);
+        p.setColor(QPalette::Text, c);
+        p.setColor(QPalette::ButtonText, c);
+        setPalette(p);
     } else if (name == "WindowState") {
         if (v.toString() == "wsMaximized") setWindowState(Qt::WindowMaximized);
     } else if (name == "PopupMenu") {
