@@ -33,7 +33,7 @@ struct DisplayItem {
     double penWidth = 0;
     std::shared_ptr<const QImage> picture;
     bool checked = false;
-    // Name of the report item that produced it (empty for frames of regions).
+    // Name of the report item that produced it.
     std::string source;
 };
 

@@ -212,6 +212,7 @@ Generator<Engine::Flow> Engine::ContainerFlow(std::vector<const Item*> items, do
 Generator<Engine::Flow> Engine::RegionFlow(const Region& r, double x0, bool stretch) {
     Flow mark;
     mark.kind = Flow::Kind::FrameOpen;
+    mark.frame.source = r.Name;
     mark.frame.x = x0 + r.Left;
     mark.frame.width = r.Width;
     mark.frame.pen = r.Pen;
@@ -649,6 +650,7 @@ void Engine::CloseFrame(const OpenFrame& f, double endY) {
     d.pen = f.frame.pen;
     d.penWidth = f.frame.penWidth;
     d.brush = f.frame.brush;
+    d.source = f.frame.source;
     page_->items.insert(page_->items.begin() + static_cast<std::ptrdiff_t>(f.insertAt), std::move(d));
 }
 

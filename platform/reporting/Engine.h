@@ -51,6 +51,7 @@ public:
     };
     // A region's outline and fill, drawn behind what the region holds on each page.
     struct Frame {
+        std::string source;  // the region's name
         double x = 0, width = 0;
         QColor pen;
         double penWidth = 0;  // millimetres
