@@ -1,5 +1,6 @@
 #include "reporting/PdfUpdate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -158,7 +159,10 @@ void PdfUpdate::Apply(const std::string& file, const OutlineNode* outline, int f
     // The outline.
     std::vector<std::pair<int, QByteArray>> added;
     const int pageCount = static_cast<int>(pdf.pages_.size());
-    auto inFile = [&](const OutlineNode& n) { return n.page - firstPage >= 0 && n.page - firstPage < pageCount; };
+    // The report's own node stands for the whole file; the others for their pages.
+    auto inFile = [&](const OutlineNode& n) {
+        return n.kind == OutlineNode::Kind::Report || (n.page - firstPage >= 0 && n.page - firstPage < pageCount);
+    };
     if (outline && inFile(*outline)) {
         const int outlines = next++;
         // Numbers every node first, so that siblings can point at each other.
@@ -188,8 +192,8 @@ void PdfUpdate::Apply(const std::string& file, const OutlineNode* outline, int f
         std::function<void(const OutlineNode&, int, int, int)> write = [&](const OutlineNode& n, int parent, int prev,
                                                                              int nextSibling) {
             const std::vector<const OutlineNode*> kids = kidsOf(n);
-            const int page = n.page - firstPage;
-            const double top = pdf.heights_[static_cast<size_t>(page)] - MmToPt(n.top);
+            const int page = std::clamp(n.page - firstPage, 0, pageCount - 1);
+            const double top = pdf.heights_[static_cast<size_t>(page)] - MmToPt(n.kind == OutlineNode::Kind::Report ? 0 : n.top);
             QByteArray d = "<<\n/Title " + PdfText(n.title) + "\n/Parent " + QByteArray::number(parent) + " 0 R\n";
             d += "/Dest [" + QByteArray::number(pdf.pages_[static_cast<size_t>(page)]) + " 0 R /XYZ 0 " +
                  QByteArray::number(top, 'f', 2) + " null]\n";
