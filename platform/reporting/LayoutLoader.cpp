@@ -1,11 +1,13 @@
 #include "reporting/LayoutLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include "core/Strings.h"
@@ -64,7 +66,7 @@ struct FieldRef {
 class Parser {
 public:
     Parser(Report& r, const std::string& xml, const std::string& path)
-        : r_(r), xml_(QString::fromStdString(xml)), file_(path) {}
+        : r_(r), text_(QString::fromStdString(xml)), xml_(text_), file_(path) {}
 
     void Run() {
         if (!NextChild()) Fail("", "", "the layout has no <report> element");
@@ -80,8 +82,19 @@ public:
 
 private:
     // ---- errors and attributes
+    // A fault of the current element: placed at the property's attribute when it has one,
+    // else at the start of the element.
     [[noreturn]] void Fail(const std::string& item, const std::string& property, const std::string& reason) const {
-        throw LayoutError(file_, line_, col_, item, property, reason);
+        qsizetype at = tagStart_;
+        if (!property.empty()) {
+            const QString tag = text_.mid(tagStart_, tagEnd_ - tagStart_);
+            const auto m = QRegularExpression("\\s(" + QRegularExpression::escape(QString::fromStdString(property)) +
+                                              ")\\s*=").match(tag);
+            if (m.hasMatch()) at = tagStart_ + m.capturedStart(1);
+        }
+        const qsizetype lineStart = text_.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
+        const int line = static_cast<int>(text_.left(at).count(QLatin1Char('\n'))) + 1;
+        throw LayoutError(file_, line, static_cast<int>(at - lineStart) + 1, item, property, reason);
     }
     [[noreturn]] void FailAt(int line, const std::string& item, const std::string& property, const std::string& reason) const {
         throw LayoutError(file_, line, 0, item, property, reason);
@@ -97,8 +110,10 @@ private:
         while (!xml_.atEnd()) {
             const auto t = xml_.readNext();
             if (t == QXmlStreamReader::StartElement) {
-                line_ = static_cast<int>(xml_.lineNumber());
-                col_ = static_cast<int>(xml_.columnNumber());
+                // The reader stands at the end of the start tag; its "<" is the last one before.
+                tagEnd_ = static_cast<qsizetype>(xml_.characterOffset());
+                tagStart_ = std::max<qsizetype>(0, text_.lastIndexOf(QLatin1Char('<'), tagEnd_ - 1));
+                line_ = static_cast<int>(text_.left(tagStart_).count(QLatin1Char('\n'))) + 1;
                 return true;
             }
             if (t == QXmlStreamReader::EndElement) return false;
@@ -340,6 +355,7 @@ private:
         const std::string type = Str("type");
         std::unique_ptr<Band>* slot = nullptr;
         BandType t = BandType::Detail;
+        item_ = type;
         if (type == "title") slot = &r_.Body.Title, t = BandType::Title;
         else if (type == "pageHeader") slot = &r_.PageHeader, t = BandType::PageHeader;
         else if (type == "detail") slot = &r_.Body.Detail, t = BandType::Detail;
@@ -347,7 +363,6 @@ private:
         else if (type == "pageFooter") slot = &r_.PageFooter, t = BandType::PageFooter;
         else Fail(item_, "type", "'" + type + "' is not title, pageHeader, detail, summary or pageFooter");
         if (*slot) Fail(item_, "type", "the report already has a " + type + " band");
-        item_ = type;
         ctx.pageBand = t == BandType::PageHeader || t == BandType::PageFooter;
         *slot = ReadBand(t, ctx);
     }
@@ -613,9 +628,11 @@ private:
     }
 
     Report& r_;
+    QString text_;
     QXmlStreamReader xml_;
     std::string file_;
-    int line_ = 1, col_ = 0, mainLine_ = 1;
+    qsizetype tagStart_ = 0, tagEnd_ = 0;
+    int line_ = 1, mainLine_ = 1;
     std::string element_, item_;
     QXmlStreamAttributes attrs_;
     std::vector<bool> used_;
