@@ -20,3 +20,12 @@ int ScrollBox::ClientHeight() const { return viewport()->height(); }
 int ScrollBox::ClientWidth() const { return viewport()->width(); }
 
 }  // namespace rpt
+
+namespace rpt {
+
+void ScrollBox::resizeEvent(QResizeEvent* e) {
+    QScrollArea::resizeEvent(e);
+    if (OnResize) OnResize();
+}
+
+}  // namespace rpt

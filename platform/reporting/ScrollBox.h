@@ -1,6 +1,8 @@
 #pragma once
 // The viewer's scroll box: the page view inside a scroll area with a vertical and a
 // horizontal scroll bar. The client size is what the area shows of the page at a time.
+#include <functional>
+
 #include <QScrollArea>
 
 #include "reporting/ScrollBar.h"
@@ -14,6 +16,11 @@ public:
     ScrollBar& HorzScrollBar() { return horz_; }
     int ClientHeight() const;
     int ClientWidth() const;
+    // Runs when the box changes size (the viewer fits its zoom again).
+    std::function<void()> OnResize;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     ScrollBar vert_;

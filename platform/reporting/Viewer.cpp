@@ -87,10 +87,14 @@ Viewer::Viewer(QWidget* parent) : ui::Control<QWidget>(parent) {
     row->addWidget(searchInfo_);
     col->addWidget(searchBar_);
     scroll_ = new ScrollBox(main);
+    scroll_->OnResize = [this] {
+        if (zoom_ != ZoomSetting::Percentage) applyZoom();
+    };
     view_ = new PageView();
     scroll_->setWidget(view_);
     col->addWidget(scroll_, 1);
     split->setStretchFactor(1, 1);
+    split->setSizes({ThumbnailModel::kWidth + 60, 800});
 
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -301,11 +305,6 @@ void Viewer::applyZoom() {
     z = std::max(z, 0.05);
     if (zoom_ != ZoomSetting::Percentage) percent_ = static_cast<int>(std::lround(z * 100));
     view_->SetZoom(z);
-}
-
-void Viewer::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    if (zoom_ != ZoomSetting::Percentage) applyZoom();
 }
 
 void Viewer::SetBackgroundColor(const QColor& c) {

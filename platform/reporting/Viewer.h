@@ -98,9 +98,6 @@ public:
     // The report started a generation into this viewer (Report::PrintToDevices).
     void GenerationStarted();
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
     void showPage(int index);
     void applyZoom();
