@@ -2,9 +2,12 @@
 // stored definitions.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <QPointer>
 #include <QSignalSpy>
 #include <QCalendarWidget>
+#include <QPrinter>
 #include <QTest>
 
 #include "UiTestSupport.h"
@@ -468,6 +471,15 @@ TEST_F(Ui, SaveAndPrintDialogsCanBeScripted) {
     EXPECT_TRUE(print.Execute());
     EXPECT_EQ(print.FromPage, 2);
     PrintDialog::SetAnswerer(prevPrint);
+
+    // The dialog owns its printer, created on first use and freed with the dialog; it
+    // cannot be copied, so no copy can free the printer a second time.
+    static_assert(!std::is_copy_constructible_v<PrintDialog> && !std::is_copy_assignable_v<PrintDialog>);
+    auto owner = std::make_unique<PrintDialog>();
+    EXPECT_FALSE(owner->HasPrinter());
+    owner->Printer().setDocName("Report");
+    EXPECT_TRUE(owner->HasPrinter());
+    owner.reset();
 }
 
 TEST_F(Ui, DefinitionFaultsNameTheFileAndLine) {
