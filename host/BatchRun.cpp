@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -225,7 +226,7 @@ bool BatchRun::Press(QWidget* form, const char* name) {
 
 void BatchRun::WatchModal() {
     QWidget* m = QApplication::activeModalWidget();
-    if (!m || m == form_) return;
+    if (!m || m == form_ || m->objectName() == QLatin1String(kReportWindow)) return;
     if (m->objectName() == QLatin1String("F_Preview") && previewWanted_) {
         SavePreview(m);
         return;
@@ -271,7 +272,8 @@ void BatchRun::AnswerWarehouseSearch(QWidget* dialog) {
     auto* text = dialog->findChild<QLineEdit*>("Word_Search");
     auto* find = dialog->findChild<QAbstractButton*>("B_Localiza");
     auto* cancel = dialog->findChild<QAbstractButton*>("B_Cancela");
-    if (!column || !op || !text || !find || !cancel) {
+    auto* grid = dialog->findChild<QAbstractItemView*>("DBGrid1");
+    if (!column || !op || !text || !find || !cancel || !grid || !grid->model()) {
         Refuse("unexpected warehouse search window");
         dialog->close();
         return;
@@ -284,7 +286,8 @@ void BatchRun::AnswerWarehouseSearch(QWidget* dialog) {
     text->del();
     Type(text, QString::number(pendingWarehouse_));
     find->click();
-    if (dialog->isVisible() && QApplication::activeModalWidget() == dialog) cancel->click();
+    // One row found: the search accepted it. None: the window does not offer that warehouse.
+    if (grid->model()->rowCount() != 1) cancel->click();
 }
 
 bool BatchRun::SavePreview(QWidget* preview) {

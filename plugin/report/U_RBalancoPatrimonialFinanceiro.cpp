@@ -154,7 +154,7 @@ void TF_RBalancoPatrimonialFinanceiro::Btn_PesquisaAlmoxarifadoClick(QObject*) {
     MAlmoxarifado->SetFocus();
     const core::Variant codigo = F_PesquisaGlobal5->Open(
         SqlPesquisaAlmoxarifado(std::llround(Codigo(*cbxEmpresa))), 1, 1, 1, pgWordSearch, "Código");
-    if (!codigo.isNull()) MAlmoxarifado->appendPlainText(QString::fromStdString(codigo.toString()));
+    if (!codigo.isNull()) MAlmoxarifado->AddLine(codigo.toString());
 }
 
 BalancoParametros TF_RBalancoPatrimonialFinanceiro::Parametros() const {

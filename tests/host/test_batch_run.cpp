@@ -42,8 +42,8 @@ std::string Compacto(const std::string& texto) { return std::regex_replace(texto
 class BatchRunTest : public ::testing::Test {
 protected:
     Saida Rodar(const std::vector<std::string>& args) {
-        std::string cmd = "ERPDB_PASSWORD=" + Aspas(fx_.password) + " " + Aspas(ERPHOST) + " --plugin " +
-                          Aspas(BALANCO_SO);
+        std::string cmd = "ERPDB_PASSWORD=" + Aspas(fx_.password) + " BALANCO_PLUGIN=" + Aspas(BALANCO_SO) + " " +
+                          Aspas(ERPHOST);
         for (const std::string& a : args) cmd += " " + Aspas(a);
         cmd += " >" + Aspas(fx_.root + "/out.txt") + " 2>" + Aspas(fx_.root + "/err.txt");
         const int status = std::system(cmd.c_str());

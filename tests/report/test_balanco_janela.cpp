@@ -26,6 +26,7 @@
 #include "reporting/Label.h"
 #include "reporting/Viewer.h"
 #include "ui/DataGrid.h"
+#include "ui/Screen.h"
 #include "ui/DateEdit.h"
 #include "ui/Dialogs.h"
 #include "ui/StdCtrls.h"
