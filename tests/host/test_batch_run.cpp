@@ -132,15 +132,17 @@ TEST_F(BatchRunTest, ImprimeOPdfComOCabecalhoOsBlocosEOsTotais) {
 
 struct Recusa {
     std::vector<std::string> opcoes;
+    int codigo;
     const char* mensagem;
 };
 
 class RecusaTest : public BatchRunTest, public ::testing::WithParamInterface<Recusa> {};
 
-// The window's own message, or what the window does not offer this user: exit 1, no PDF.
+// Exit 1: the window's own message, or what the window does not offer this user. Exit 2: the
+// options themselves. Never a PDF, nor any file beside it.
 TEST_P(RecusaTest, SaiComAMensagemESemPdf) {
     const Saida s = Rodar(Marco(GetParam().opcoes));
-    EXPECT_EQ(s.codigo, 1) << s.err;
+    EXPECT_EQ(s.codigo, GetParam().codigo) << s.err;
     EXPECT_NE(s.err.find(GetParam().mensagem), std::string::npos) << s.err;
     EXPECT_TRUE(SoArquivosDoTeste());
 }
@@ -148,36 +150,19 @@ TEST_P(RecusaTest, SaiComAMensagemESemPdf) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, RecusaTest,
     ::testing::Values(
-        Recusa{{"--inicio", "01/04/2026"}, "ATENÇÃO: A data final deve ser maior ou igual a data inicial."},
-        Recusa{{"--empresa", "3"}, "company 3 is not offered to this user"},
-        Recusa{{"--empresa-local", "3"}, "local company 3 is not offered to this user"},
-        Recusa{{"--almoxarifados", "1,4"}, "warehouse 4 is not offered"},   // inactive
-        Recusa{{"--almoxarifados", "5"}, "warehouse 5 is not offered"},     // company not permitted
-        Recusa{{"--almoxarifados", "2,3"}, "warehouse 3 is not offered"},   // of company 2
-        Recusa{{"--almoxarifados", "1,1"}, "warehouse 1 is not offered"})); // already listed
-
-struct Uso {
-    std::vector<std::string> opcoes;
-    const char* mensagem;
-};
-
-class UsoTest : public BatchRunTest, public ::testing::WithParamInterface<Uso> {};
-
-TEST_P(UsoTest, SaiComCodigo2) {
-    const Saida s = Rodar(Marco(GetParam().opcoes));
-    EXPECT_EQ(s.codigo, 2) << s.err;
-    EXPECT_NE(s.err.find(GetParam().mensagem), std::string::npos) << s.err;
-    EXPECT_TRUE(SoArquivosDoTeste());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Casos, UsoTest,
-    ::testing::Values(Uso{{"--empresa", "um"}, "--empresa: 'um' is not a whole number"},
-                      Uso{{"--fim", "31/02/2026"}, "--fim: '31/02/2026' is not a date dd/mm/yyyy"},
-                      Uso{{"--base", "2026-03-31"}, "--base: '2026-03-31' is not a date dd/mm/yyyy"},
-                      Uso{{"--almoxarifados", "1,,2"}, "--almoxarifados: '1,,2' is not a list"},
-                      Uso{{"--idioma", "4"}, "--idioma: unknown language '4'"},
-                      Uso{{"--idioma", "pt"}, "--idioma: unknown language 'pt'"}));
+        Recusa{{"--inicio", "01/04/2026"}, 1, "ATENÇÃO: A data final deve ser maior ou igual a data inicial."},
+        Recusa{{"--empresa", "3"}, 1, "company 3 is not offered to this user"},
+        Recusa{{"--empresa-local", "3"}, 1, "local company 3 is not offered to this user"},
+        Recusa{{"--almoxarifados", "1,4"}, 1, "warehouse 4 is not offered"},   // inactive
+        Recusa{{"--almoxarifados", "5"}, 1, "warehouse 5 is not offered"},     // company not permitted
+        Recusa{{"--almoxarifados", "2,3"}, 1, "warehouse 3 is not offered"},   // of company 2
+        Recusa{{"--almoxarifados", "1,1"}, 1, "warehouse 1 is not offered"},   // already listed
+        Recusa{{"--empresa", "um"}, 2, "--empresa: 'um' is not a whole number"},
+        Recusa{{"--fim", "31/02/2026"}, 2, "--fim: '31/02/2026' is not a date dd/mm/yyyy"},
+        Recusa{{"--base", "2026-03-31"}, 2, "--base: '2026-03-31' is not a date dd/mm/yyyy"},
+        Recusa{{"--almoxarifados", "1,,2"}, 2, "--almoxarifados: '1,,2' is not a list"},
+        Recusa{{"--idioma", "4"}, 2, "--idioma: unknown language '4'"},
+        Recusa{{"--idioma", "pt"}, 2, "--idioma: unknown language 'pt'"}));
 
 TEST_F(BatchRunTest, AjudaNaSaidaPadrao) {
     const Saida s = Rodar({"--help"});

@@ -8,11 +8,9 @@
 #include <random>
 #include <string>
 
+#include "../session/ErpFixture.h"
 #include "BalancoDados.h"
-#include "Bitmap.h"
 #include "Credentials.h"
-#include "Database.h"
-#include "dbengine/Catalog.h"
 
 struct BalancoJanelaFixture {
     std::string root;  // holds the database folder and whatever a test writes
@@ -30,7 +28,7 @@ struct BalancoJanelaFixture {
         const std::string logo = erpdb::MakeLogoBmp("CL", {0, 80, 160}, 40, 16);
         dbe::catalog::Exec(dir, "tarbo_fis",
                            "INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES "
-                           "(1, 'Comércio Ltda', x'" + Hex(logo) + "'),"
+                           "(1, 'Comércio Ltda', x'" + ErpFixture::Hex(logo) + "'),"
                            "(2, 'Indústria Sem Logo S/A', NULL),"
                            "(3, 'Empresa Alheia', NULL);");
         if (dados) {
@@ -55,13 +53,4 @@ struct BalancoJanelaFixture {
 
     std::string LoginText() const { return "SERVER NAME=" + dir + "\nUSER NAME=" + user + "\nPASSWORD=" + password + "\n"; }
 
-    static std::string Hex(const std::string& bytes) {
-        static const char* d = "0123456789abcdef";
-        std::string h;
-        for (unsigned char c : bytes) {
-            h += d[c >> 4];
-            h += d[c & 15];
-        }
-        return h;
-    }
 };

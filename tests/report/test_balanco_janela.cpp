@@ -106,6 +106,16 @@ protected:
     }
     std::string Cabecalho(const char* nome) { return janela_->ppReport.Get<rpt::Label>(nome).Caption(); }
     std::string Pdf(const char* nome) { return fx_.root + "/" + nome; }
+    // Imprime to a PDF file, then the report laid out again, whole, for its pages.
+    rpt::Report& ImprimeEGera() {
+        ImpressoraDeTeste impressora(Pdf("paginas.pdf"));
+        janela_->B_Imprime->Click();
+        EXPECT_EQ(impressora.dialogos, 1);
+        rpt::Report& r = janela_->ppReport;
+        r.Generate();
+        r.GenerateAll();
+        return r;
+    }
 
     BalancoJanelaFixture fx_;
     std::unique_ptr<db::Database> database_;
@@ -346,11 +356,7 @@ TEST_F(JanelaTest, SegundaExecucaoMantemOLogoERenovaOCabecalho) {
 // 2.141 mm below the end of the assets region, formats of the figures.
 TEST_F(JanelaTest, PaginaComOsBlocosNoLugar) {
     Marco();
-    ImpressoraDeTeste impressora(Pdf("lugar.pdf"));
-    janela_->B_Imprime->Click();
-    rpt::Report& r = janela_->ppReport;
-    r.Generate();
-    r.GenerateAll();
+    rpt::Report& r = ImprimeEGera();
     ASSERT_EQ(r.PageCount(), 1);
     const auto pagina = r.GetPage(0);
     EXPECT_NEAR(pagina->size.width(), 215.9, 1e-6);
@@ -382,13 +388,8 @@ protected:
 TEST_F(SemAtivoTest, ImprimeOsBlocosQueTemLinhas) {
     Marco();
     janela_->ChkBxOcultarSaldoZero->SetChecked(true);
-    ImpressoraDeTeste impressora(Pdf("sem_ativo.pdf"));
-    janela_->B_Imprime->Click();
-    ASSERT_EQ(impressora.dialogos, 1);
+    rpt::Report& r = ImprimeEGera();
     ASSERT_TRUE(janela_->Qr_Relatorio.IsEmpty());
-    rpt::Report& r = janela_->ppReport;
-    r.Generate();
-    r.GenerateAll();
     ASSERT_EQ(r.PageCount(), 1);
     const std::vector<std::string> textos = r.GetPage(0)->Texts();
     auto tem = [&](const std::string& t) { return std::find(textos.begin(), textos.end(), t) != textos.end(); };
