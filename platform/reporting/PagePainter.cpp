@@ -38,19 +38,19 @@ struct DeviceFont {
     bool underline = false, strikeOut = false;
 };
 
-const DeviceFont& FontFor(const FontSpec& spec, double dpi) {
+const DeviceFont& FontFor(const FontSpec& font, double dpi) {
     using Key = std::tuple<double, double, bool, bool, bool, bool, std::string>;
     static std::map<Key, DeviceFont, std::less<>> cache;
     auto it = cache.find(
-        std::forward_as_tuple(dpi, spec.Size, spec.Bold, spec.Italic, spec.Underline, spec.StrikeOut, spec.Name));
+        std::forward_as_tuple(dpi, font.Size, font.Bold, font.Italic, font.Underline, font.StrikeOut, font.Name));
     if (it == cache.end()) {
         DeviceFont f;
-        f.raw = QRawFont::fromFont(spec.ToQFont());
-        f.raw.setPixelSize(spec.Size * dpi / 72.0);
+        f.raw = QRawFont::fromFont(font.ToQFont());
+        f.raw.setPixelSize(font.Size * dpi / 72.0);
         f.ascent = f.raw.ascent();
-        f.underline = spec.Underline;
-        f.strikeOut = spec.StrikeOut;
-        it = cache.emplace(Key(dpi, spec.Size, spec.Bold, spec.Italic, spec.Underline, spec.StrikeOut, spec.Name),
+        f.underline = font.Underline;
+        f.strikeOut = font.StrikeOut;
+        it = cache.emplace(Key(dpi, font.Size, font.Bold, font.Italic, font.Underline, font.StrikeOut, font.Name),
                            std::move(f)).first;
     }
     return it->second;
