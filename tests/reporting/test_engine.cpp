@@ -504,3 +504,47 @@ TEST_F(EngineTest, HeaderItemsOfABalanceSheetKindAndTheirPainting) {
         for (double y = 20.5; y < 24.5; y += 0.1) text += qGray(px(x, y).rgb()) < 60;
     EXPECT_GT(text, 50);
 }
+
+TEST_F(EngineTest, SubReportInsideASubReportsSummaryFollowsItsRows) {
+    Source m({{"X"}}, "DS_M"), a({{"NOME"}}, "DS_A"), b({{"CONTA"}}, "DS_B");
+    m.data.AddRow({Txt("1")});
+    for (const char* n : {"a1", "a2", "a3"}) a.data.AddRow({Txt(n)});
+    for (const char* n : {"b1", "b2"}) b.data.AddRow({Txt(n)});
+    for (Source* s : {&m, &a, &b}) s->data.Open();
+    report.LoadLayoutText(R"(<report mainPipeline="M" marginTop="10" marginLeft="10">
+      <pipeline name="M" dataSource="DS_M"/><pipeline name="A" dataSource="DS_A"/><pipeline name="B" dataSource="DS_B"/>
+      <band type="detail" height="0"/>
+      <band type="summary" height="10" stretch="true">
+        <subReport name="srA" left="1" top="1" width="100" height="5" pipeline="A">
+          <band type="detail" height="4"><dbText name="txA" width="20" height="4" field="NOME"/></band>
+          <band type="summary" height="8" stretch="true">
+            <region name="rgB" left="0.5" top="1" width="90" height="6" pen="none">
+              <subReport name="srB" left="1" top="2" width="80" height="3" pipeline="B">
+                <band type="detail" height="4"><dbText name="txB" width="20" height="4" field="CONTA"/></band>
+                <band type="summary" height="4"><label name="lbTotal" width="20" height="4" caption="TOTAL"/></band>
+              </subReport>
+            </region>
+          </band>
+        </subReport>
+        <label name="lbFim" left="0" top="7" width="20" height="3" caption="FIM"/>
+      </band></report>)",
+                          "nested.rpt.xml");
+    for (Source* s : {&m, &a, &b}) report.BindDataSource(s->ds);
+    report.GenerateAll();
+    const rpt::Page& p = *report.GetPage(0);
+    std::vector<std::string> order;
+    std::vector<double> tops;
+    for (const DisplayItem& d : p.items) {
+        order.push_back(d.text);
+        tops.push_back(d.box.top());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"a1", "a2", "a3", "b1", "b2", "TOTAL", "FIM"}));
+    EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()));
+    // srA at 1 + 10 (margin); its rows every 4; its summary band, the region at 1 into it, srB at 2.
+    EXPECT_NEAR(tops[0], 11, kTol);
+    EXPECT_NEAR(tops[3], 11 + 12 + 2, kTol);
+    EXPECT_NEAR(p.ItemsOf("txB")[0]->box.left(), 10 + 1 + 1, kTol);  // srB's left is in srA's band
+    // FIM keeps its 1 mm below the end of srA's design (top 7 against 1 + 5).
+    const double srAEnd = 11 + 12 + (2 + 8 + 4 + (6 - 1 - 3)) + (8 - 7);
+    EXPECT_NEAR(tops[6], srAEnd + 1, kTol);
+}
