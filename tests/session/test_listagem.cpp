@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include "ErpFixture.h"
+#include "LoginSettingsFor.h"
 #include "PdfTools.h"
 #include "UiTestSupport.h"
 #include "core/FormatSettings.h"
@@ -35,12 +36,7 @@ QString SemEspacos(QString s) { return s.remove(QRegularExpression("\\s")); }
 class ListagemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LoginSettings s;
-        s.serverName = erp_.dir;
-        s.userName = erp_.user;
-        s.password = erp_.password;
-        s.rolePassword = erp_.rolePassword;
-        module_ = std::make_unique<TDataModule_Library>(nullptr, s);
+        module_ = std::make_unique<TDataModule_Library>(nullptr, SettingsFor(erp_));
         dbe::catalog::Exec(erp_.dir, "tarbo_fis",
                            "INSERT INTO INCONSISTENCIA_CONTABILIZACAO VALUES "
                            "(1, '2024-03-05 00:00:00', 30, 'TITULO RECEBER', 'NF 30', '" + Longa() + "'),"
