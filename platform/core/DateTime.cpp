@@ -188,10 +188,16 @@ TDateTime StrToDateTime(const std::string& text) {
     return v;
 }
 
+bool TryStrToDate(const std::string& text, TDateTime& out) {
+    TDateTime v = 0;
+    if (!TryStrToDateTime(text, v) || v != std::trunc(v)) return false;
+    out = v;
+    return true;
+}
+
 TDateTime StrToDate(const std::string& text) {
     TDateTime v = 0;
-    if (!TryStrToDateTime(text, v) || v != std::trunc(v))
-        throw EConvertError("'" + text + "' is not a valid date");
+    if (!TryStrToDate(text, v)) throw EConvertError("'" + text + "' is not a valid date");
     return v;
 }
 

@@ -32,6 +32,8 @@ std::string DateTimeToStr(TDateTime value);
 TDateTime StrToDate(const std::string& text);
 TDateTime StrToDateTime(const std::string& text);
 bool TryStrToDateTime(const std::string& text, TDateTime& out);
+// A date alone: false also for a text with a time of day other than midnight.
+bool TryStrToDate(const std::string& text, TDateTime& out);
 
 // Formats with the tokens dd, d, mm, m, yyyy, yy, hh, h, nn, n, ss, s (as the layouts use
 // them, e.g. "dd/mm/yyyy hh:nn"); any other character is copied.

@@ -1,5 +1,6 @@
 #include "Strings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -312,6 +313,10 @@ std::string ReplaceAll(std::string s, std::string_view from, std::string_view to
         pos += to.size();
     }
     return s;
+}
+
+size_t Utf8Length(std::string_view s) {
+    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace core

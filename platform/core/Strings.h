@@ -53,5 +53,7 @@ bool EndsWith(std::string_view s, std::string_view suffix);
 bool SameText(std::string_view a, std::string_view b);  // ASCII case-insensitive
 // Replaces every occurrence of `from` (case-sensitive).
 std::string ReplaceAll(std::string s, std::string_view from, std::string_view to);
+// Characters of a UTF-8 text (bytes that start a character).
+size_t Utf8Length(std::string_view s);
 
 }  // namespace core

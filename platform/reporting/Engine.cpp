@@ -54,7 +54,7 @@ QSizeF NaturalSize(const QImage& img) {
 
 }  // namespace
 
-Engine::Engine(Report& report) : report_(report), printTime_(core::Now()) {
+Engine::Engine(Report& report, bool keepPages) : report_(report), printTime_(core::Now()), keepPages_(keepPages) {
     outline_.kind = OutlineNode::Kind::Report;
     outline_.title = report.DocumentName;
     const PageSetup& ps = report.Page;
@@ -246,6 +246,9 @@ Engine::Block Engine::StaticBlock(const std::vector<const Item*>& items, double 
     Block b;
     std::vector<Placement> ps;
     const double growth = Arrange(items, 0, stretch, ps);
+    size_t count = 0;
+    for (const Placement& p : ps) count += 1 + p.lines.size() + p.children.size();
+    b.items.reserve(count);
     b.height = segHeight + (stretch ? growth : 0);
     for (const Placement& p : ps) Emit(p, x0, segTop, b);
     if (b.breaks.size() > 1) std::sort(b.breaks.begin(), b.breaks.end());
@@ -598,7 +601,6 @@ void Engine::Place(Block& block) {
     if (!HasContent(block)) return;
     CreatePendingNodes();
     for (const auto& [index, var] : block.pageNumbers) block.items[index].text = PageNumberText(*var);
-    page_->items.reserve(page_->items.size() + block.items.size());
     for (DisplayItem& d : block.items) {
         d.box.translate(left_, y_);
         page_->items.push_back(std::move(d));
@@ -618,7 +620,9 @@ void Engine::PlaceFixed(const Band* band, double top) {
 }
 
 void Engine::StartPage() {
+    const size_t previous = pages_.empty() || !pages_.back() ? 64 : pages_.back()->items.size();
     page_ = std::make_unique<Page>();
+    page_->items.reserve(previous + previous / 4);
     page_->number = static_cast<int>(pages_.size()) + 1;
     page_->size = report_.Page.PrintedSize();
     placedOnPage_ = false;
@@ -638,6 +642,7 @@ void Engine::FinishPage() {
     if (!page_) return;
     for (auto it = frames_.rbegin(); it != frames_.rend(); ++it) CloseFrame(*it, y_);
     PlaceFixed(report_.PageFooter.get(), footerTop_);
+    if (!keepPages_ && !pages_.empty()) pages_.back().reset();
     pages_.push_back(std::move(page_));
 }
 

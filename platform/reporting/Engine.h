@@ -28,7 +28,9 @@ class SystemVariable;
 
 class Engine {
 public:
-    explicit Engine(Report& report);
+    // keepPages false: each page is released once the next one is laid out (a device that
+    // prints pages as they come keeps only the one it is printing).
+    Engine(Report& report, bool keepPages);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -38,7 +40,9 @@ public:
     bool Complete() const { return done_; }
     // True when laying out failed: the generation ended with the pages laid out before.
     bool Failed() const { return failed_; }
+    // Every page laid out so far (null where a page was released).
     const std::vector<std::shared_ptr<const Page>>& Pages() const { return pages_; }
+    bool KeepsPages() const { return keepPages_; }
     const OutlineNode& Outline() const { return outline_; }
     core::TDateTime PrintDateTime() const { return printTime_; }
 
@@ -117,6 +121,7 @@ private:
     bool done_ = false;
     bool blank_ = false;
     bool failed_ = false;
+    bool keepPages_ = true;
 
     std::unique_ptr<Page> page_;
     OutlineNode* pageNode_ = nullptr;

@@ -14,13 +14,15 @@ namespace rpt {
 
 void PdfDevice::Print(Report& report) {
     if (file_.empty()) throw core::Exception("Nenhum arquivo foi informado para gravar o relatório em PDF.");
-    report.GenerateAll();
+    // Pages already released cannot be drawn again: a new generation gives them back.
+    if (!report.Generated() || (!report.KeepsPages() && report.PageCount() > 0)) report.Generate(false);
     {
         QPdfWriter writer(QString::fromStdString(file_));
         writer.setTitle(QString::fromStdString(report.DocumentName));
         writer.setCreator(QStringLiteral("Balanço"));
         QPainter painter;
-        for (int i = 0; i < report.PageCount(); ++i) {
+        // Each page is drawn as soon as it is laid out.
+        for (int i = 0; report.EnsurePages(i + 1); ++i) {
             const auto page = report.GetPage(i);
             const QPageSize size(page->size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
             if (i == 0) {

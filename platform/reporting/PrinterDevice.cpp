@@ -1,6 +1,7 @@
 #include "reporting/PrinterDevice.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -31,17 +32,18 @@ bool PrinterDevice::Print(Report& report, bool generate) {
         printer.setPrinterName(QString::fromStdString(report.PrinterName));
     if (report.ShowPrintDialog && !dialog.Execute()) return false;
 
-    if (generate || !report.Generated()) report.Generate();
-    report.GenerateAll();
-    const int count = report.PageCount();
-    int first = 1, last = count;
-    if (dialog.FromPage > 0) first = std::clamp(dialog.FromPage, 1, count);
-    if (dialog.ToPage > 0) last = std::clamp(dialog.ToPage, first, count);
+    // A new generation prints its pages as they are laid out; the pages of the report
+    // shown are printed as they stand (what is missing is laid out first).
+    if (generate || !report.Generated() || (!report.KeepsPages() && report.PageCount() > 0)) report.Generate(false);
+    const int first = std::max(1, dialog.FromPage);
+    const int last = dialog.ToPage > 0 ? std::max(first, dialog.ToPage) : std::numeric_limits<int>::max();
 
     QPainter painter;
     if (!painter.begin(&printer)) throw core::Exception("Não foi possível iniciar a impressão: nenhuma impressora disponível.");
-    for (int n = first; n <= last; ++n) {
-        if (n > first) printer.newPage();
+    int printed = 0;
+    for (int n = 1; n <= last && report.EnsurePages(n); ++n) {
+        if (n < first) continue;
+        if (printed++ > 0) printer.newPage();
         PagePainter::Paint(*report.GetPage(n - 1), painter);
     }
     painter.end();

@@ -144,7 +144,7 @@ bool Report::Print() {
     }
     if (DeviceType == dtPrinter) return PrinterDevice().Print(*this, true);
     if (DeviceType == dtPDFFile) {
-        Generate();
+        Generate(false);
         PdfDevice(ExpandFileName(TextFileName)).Print(*this);
         return true;
     }
@@ -163,11 +163,13 @@ void Report::PrintToDevices() {
 
 // ------------------------------------------------------------------------ generation
 
-void Report::Generate() {
+void Report::Generate(bool keepPages) {
     engine_.reset();
     if (BeforePrint) BeforePrint();
-    engine_ = std::make_unique<Engine>(*this);
+    engine_ = std::make_unique<Engine>(*this, keepPages);
 }
+
+bool Report::KeepsPages() const { return engine_ && engine_->KeepsPages(); }
 
 bool Report::GenerateNextPage() {
     if (!engine_) Generate();

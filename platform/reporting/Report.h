@@ -141,8 +141,12 @@ public:
     void PrintToDevices();
 
     // ---- generation
-    // Starts a new generation: runs BeforePrint, drops the pages of the last one.
-    void Generate();
+    // Starts a new generation: runs BeforePrint, drops the pages of the last one. With
+    // keepPages false each page is released once the next one is laid out: devices that
+    // print pages as they come (Print to the printer or a PDF file) keep memory flat.
+    void Generate(bool keepPages = true);
+    // Whether the current generation keeps its pages (false also without a generation).
+    bool KeepsPages() const;
     bool Generated() const { return engine_ != nullptr; }
     // Lays out one more page; false when the generation is complete.
     bool GenerateNextPage();
@@ -151,7 +155,8 @@ public:
     void GenerateAll();
     bool Complete() const;
     int PageCount() const;  // pages laid out so far
-    std::shared_ptr<const rpt::Page> GetPage(int index) const;  // 0-based, already laid out
+    // 0-based, already laid out; null otherwise (or when released).
+    std::shared_ptr<const rpt::Page> GetPage(int index) const;
     const OutlineNode* OutlineRoot() const;
     core::TDateTime PrintDateTime() const;
 

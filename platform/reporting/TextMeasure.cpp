@@ -1,6 +1,7 @@
 #include "reporting/TextMeasure.h"
 
 #include <map>
+#include <tuple>
 
 #include <QImage>
 
@@ -30,10 +31,12 @@ constexpr double kFitToleranceMm = 0.25;
 }  // namespace
 
 const TextMeasure& TextMeasure::Of(const FontSpec& f) {
-    static std::map<std::string, std::unique_ptr<TextMeasure>> cache;
-    std::string key = f.Name + '|' + std::to_string(f.Size) + '|' + (f.Bold ? 'b' : '-') + (f.Italic ? 'i' : '-');
-    auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, std::make_unique<TextMeasure>(f)).first;
+    // Looked up for every field printed: the key compares in place, without building text.
+    using Key = std::tuple<double, bool, bool, std::string>;
+    static std::map<Key, std::unique_ptr<TextMeasure>, std::less<>> cache;
+    const auto probe = std::forward_as_tuple(f.Size, f.Bold, f.Italic, f.Name);
+    auto it = cache.find(probe);
+    if (it == cache.end()) it = cache.emplace(Key(f.Size, f.Bold, f.Italic, f.Name), std::make_unique<TextMeasure>(f)).first;
     return *it->second;
 }
 

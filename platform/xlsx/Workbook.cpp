@@ -8,13 +8,6 @@
 #include "core/Strings.h"
 
 namespace xlsx {
-namespace {
-
-size_t Utf8Length(const std::string& s) {
-    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-}  // namespace
 
 Workbook::Workbook() { Add(); }
 
@@ -44,7 +37,7 @@ void Workbook::CheckSheetName(const std::string& name, const Worksheet* self) co
         throw Error("Nome de planilha inválido: \"" + name + "\" (" + why + ").");
     };
     if (name.empty()) fail("vazio");
-    if (Utf8Length(name) > 31) fail("mais de 31 caracteres");
+    if (core::Utf8Length(name) > 31) fail("mais de 31 caracteres");
     if (name.find_first_of("[]:*?/\\") != std::string::npos) fail("contém um dos caracteres [ ] : * ? / \\");
     if (name.front() == '\'' || name.back() == '\'') fail("começa ou termina com apóstrofo");
     if (NameTaken(name, self)) fail("já usado por outra planilha");

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "core/DateTime.h"
+#include "reporting/Label.h"
 #include "session/SessionResources.h"
 #include "session/U_TARBO.h"
 
@@ -41,6 +42,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Q_Inconsistencia.Open();
     cxGrid1DBTableView1->SetDataSource(&DS_Inconsistencia);
     cxGrid1DBTableView1->SetFooterSummary(0, "Total:,0");
+
+    Relatorio.LoadLayout(":/session/U_ProcessarContabilizacaoInconsistencia.rpt.xml");
+    Relatorio.BindDataSource(DS_Inconsistencia);
+    Q_Relatorio = &Relatorio.Pipeline("Q_Relatorio");
+    Relatorio.BeforePrint = [this] { RelatorioBeforePrint(nullptr); };
     DoCreate();
 }
 
@@ -58,6 +64,11 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* Sender) {
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*) {
-    // Relatorio goes to the printer here once the report engine is wired in: device
-    // "Printer", then Print.
+    Relatorio.DeviceType = rpt::dtPrinter;
+    Relatorio.Print();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(QObject*) {
+    Relatorio.Get<rpt::Label>("pplbEmpresa").SetCaption(sEmpresaContabil);
+    Relatorio.Get<rpt::Label>("pplbPeriodo").SetCaption(sPeriodoContabil);
 }

@@ -10,6 +10,7 @@
 
 #include "C_Form5.h"
 #include "data/Data.h"
+#include "reporting/Report.h"
 #include "ui/DataGrid.h"
 
 class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
@@ -21,9 +22,10 @@ public:
     db::Query Q_Inconsistencia;
     ui::ToolButton* ToolButton1 = nullptr;
     ui::SpeedButton* B_Imprime = nullptr;
-    // Relatorio, the A4 report over Q_Relatorio (a pipeline over DS_Inconsistencia), joins
-    // here with the report engine; RelatorioBeforePrint copies the two header texts below
-    // into its labels pplbEmpresa and pplbPeriodo before every printing.
+    // The printed listing, A4 (U_ProcessarContabilizacaoInconsistencia.rpt.xml), over
+    // Q_Relatorio, its pipeline over DS_Inconsistencia; it prints the whole description.
+    rpt::Report Relatorio;
+    rpt::DataPipeline* Q_Relatorio = nullptr;
     // The grid control and its table view are one control here: cxGrid1DBTableView1 is cxGrid1.
     ui::GridTableView* cxGrid1 = nullptr;
     ui::GridTableView* cxGrid1DBTableView1 = nullptr;
@@ -35,8 +37,11 @@ public:
 
     // The base's creation handler, then the two header texts.
     void FormCreate(QObject* Sender);
-    // Prints the report.
+    // Sends Relatorio to the printer (through the print dialog).
     void B_ImprimeClick(QObject* Sender);
+    // Relatorio's before-print handler: the two header texts into its labels pplbEmpresa
+    // and pplbPeriodo, at the start of every printing or preview.
+    void RelatorioBeforePrint(QObject* Sender);
 
     static const char* const SQL_Q_INCONSISTENCIA;
 };

@@ -158,6 +158,37 @@ bool Glyphs(const QString& dir) {
             p.drawRect(QRectF(3.5 + i * 3, 14.5 - heights[i], 2, heights[i]));
         }
     });
+    ok &= Glyph(dir, "salvar", [](QPainter& p) {
+        // A diskette: body, shutter, label.
+        p.setPen(QPen(kInk, 1));
+        QLinearGradient body(0, 1, 0, 15);
+        body.setColorAt(0, QColor(70, 110, 190));
+        body.setColorAt(1, QColor(30, 60, 130));
+        p.setBrush(body);
+        p.drawPolygon(QPolygonF({QPointF(1.5, 1.5), QPointF(12.5, 1.5), QPointF(14.5, 3.5), QPointF(14.5, 14.5),
+                                 QPointF(1.5, 14.5)}));
+        p.setBrush(QColor(200, 205, 215));
+        p.drawRect(QRectF(4.5, 1.5, 7, 4.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kInk);
+        p.drawRect(QRectF(8.5, 2.5, 2, 2.5));
+        p.setPen(QPen(kPaperEdge, 1));
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(3.5, 8.5, 9, 6));
+        TextLines(p, 5, 11, 10.5, 2);
+    });
+    ok &= Glyph(dir, "arquivo", [](QPainter& p) {
+        // An open folder.
+        p.setPen(QPen(QColor(140, 100, 20), 1));
+        p.setBrush(QColor(235, 190, 80));
+        p.drawPolygon(QPolygonF({QPointF(1.5, 3.5), QPointF(5.5, 3.5), QPointF(7, 5), QPointF(12.5, 5),
+                                 QPointF(12.5, 13.5), QPointF(1.5, 13.5)}));
+        QLinearGradient front(0, 7, 0, 14);
+        front.setColorAt(0, QColor(255, 225, 130));
+        front.setColorAt(1, QColor(240, 190, 70));
+        p.setBrush(front);
+        p.drawPolygon(QPolygonF({QPointF(3.5, 7.5), QPointF(15, 7.5), QPointF(12.5, 13.5), QPointF(1.5, 13.5)}));
+    });
     return ok;
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 
+#include "ScriptedLauncher.h"
 #include "XlsxReadBack.h"
 #include "automation/Application.h"
 #include "automation/Error.h"
@@ -26,26 +27,6 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     fs::path dir_;
-};
-
-// Plays the outside programs: those named in `installed` open anything; the others are
-// missing. Records every start.
-class ScriptedLauncher : public automation::Launcher {
-public:
-    explicit ScriptedLauncher(std::vector<std::string> installed) : installed_(std::move(installed)) {
-        previous_ = SetCurrent(this);
-    }
-    ~ScriptedLauncher() override { SetCurrent(previous_ == this ? nullptr : previous_); }
-    void Start(const std::vector<std::string>& argv) override {
-        started.push_back(argv);
-        if (std::find(installed_.begin(), installed_.end(), argv[0]) == installed_.end())
-            throw automation::Error("O programa \"" + argv[0] + "\" não está instalado.");
-    }
-    std::vector<std::vector<std::string>> started;
-
-private:
-    std::vector<std::string> installed_;
-    Launcher* previous_ = nullptr;
 };
 
 TEST_F(AutomationTest, OpensWithTheDesktopFirstThenLibreOffice) {

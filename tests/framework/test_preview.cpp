@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QTest>
 
+#include "C_Print_Form5.h"
 #include "MemoryDataSet.h"
 #include "NumEdit.h"
 #include "U_Preview.h"
@@ -105,6 +106,26 @@ TEST_F(PreviewTest, OpensOnPageOneAtPageWidthAndGeneratesOnTheFirstFocusOfThePag
     report.BeforePrint = [&] { ++runs; };
     Preview([&](TF_Preview& p) { EXPECT_TRUE(p.Executed()); });
     EXPECT_EQ(runs, 1);
+}
+
+// The report window base's Preview: a preview window of its own, on the report given,
+// freed when it closes.
+TEST_F(PreviewTest, TheReportBasesPreviewShowsTheReportGivenAndFreesTheWindow) {
+    Build(3);
+    auto* form = new TF_Print_Form5(nullptr);
+    QPointer<TF_Preview> shown;
+    ui::Form::OnNextModal([&](ui::Form& f) {
+        shown = dynamic_cast<TF_Preview*>(&f);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(F_Preview, shown);
+        EXPECT_EQ(shown->ppViewer1->GetReport(), &report);
+        f.Close();
+    });
+    form->Preview(form->B_Visualiza, report);
+    EXPECT_TRUE(shown.isNull()) << "freed once it closed";
+    EXPECT_TRUE(F_Preview.isNull());
+    EXPECT_EQ(report.AttachedViewer(), nullptr);
+    form->Free();
 }
 
 TEST_F(PreviewTest, KeyboardTableOfThePageBox) {

@@ -1,22 +1,19 @@
 #pragma once
-// Shared set-up of the report tests: the application object (fonts need one), a report
-// over in-memory datasets built from layout text, and look-ups into display lists.
+// Shared set-up of the report tests: in-memory datasets with their data sources, and
+// look-ups into display lists. The application object (fonts need one) comes from
+// uitest::AppEnvironment.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "MemoryDataSet.h"
+#include "UiTestSupport.h"
 #include "reporting/Page.h"
 #include "reporting/Report.h"
-#include "ui/Application.h"
 
 namespace rpttest {
 
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ui::Application::Instance(); }
-    void TearDown() override { ui::Application::Shutdown(); }
-};
+using uitest::AppEnvironment;
 
 // A dataset with its data source, named so that layouts can bind it.
 struct Source {

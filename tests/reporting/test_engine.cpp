@@ -5,7 +5,12 @@
 #include "ReportTestSupport.h"
 #include "core/DateTime.h"
 #include "core/FormatSettings.h"
+#include <QPainter>
+
+#include "reporting/CheckBox.h"
+#include "reporting/Image.h"
 #include "reporting/Label.h"
+#include "reporting/PagePainter.h"
 #include "reporting/TextMeasure.h"
 #include "reporting/Units.h"
 
@@ -428,4 +433,118 @@ TEST_F(EngineTest, DataFaultsNameThePipelineAndStopTheGeneration) {
     report.GenerateAll();
     EXPECT_EQ(report.PageCount(), 1);
     EXPECT_TRUE(report.GetPage(0)->items.empty());
+}
+
+TEST_F(EngineTest, HeaderItemsOfABalanceSheetKindAndTheirPainting) {
+    Source s({{"X"}}, "DS");
+    s.data.AddRow({Txt("1")});
+    s.data.Open();
+    Load(R"(<report mainPipeline="P" marginTop="0" marginLeft="0"><pipeline name="P" dataSource="DS"/>
+      <band type="pageHeader" height="40">
+        <image name="ppImage1" left="2.646" top="0" width="51.858" height="20.373"/>
+        <image name="ppProporcional" left="60" top="0" width="40" height="20" maintainAspectRatio="true"/>
+        <checkBox name="myCheckBoxSaldoZero" left="141.614" top="20" width="6.35" height="4.23"/>
+        <shape name="ppFundo" left="160" top="20" width="14.552" height="5.027" brush="#c9c9c9" pen="none"/>
+        <label name="ppCodigo" left="161" top="20.5" width="12" height="4.233" caption="CTB004" fontSize="10"
+               fontStyle="bold"/>
+        <label name="ppOpaco" left="100" top="30" width="20" height="4" caption="x" transparent="false" color="#ffff00"/>
+      </band>
+      <band type="detail" height="0"/></report>)",
+         s);
+    QImage logo(100, 50, QImage::Format_RGB32);
+    logo.fill(QColor(200, 0, 0));
+    report.BeforePrint = [&] {
+        auto& image = report.Get<rpt::Image>("ppImage1");
+        if (image.Visible && image.Tag == 0) {
+            image.Tag = 1;
+            image.SetPicture(logo);
+        }
+        report.Get<rpt::Image>("ppProporcional").SetPicture(logo);
+        report.Get<rpt::CheckBox>("myCheckBoxSaldoZero").Checked = true;
+    };
+    report.GenerateAll();
+    const auto first = report.GetPage(0);  // kept past the next generation
+    const rpt::Page& p = *first;
+    const DisplayItem& image = One(p, "ppImage1");
+    EXPECT_EQ(image.kind, DisplayItem::Kind::Image);
+    EXPECT_EQ(image.box, QRectF(2.646, 0, 51.858, 20.373));  // stretched, proportions not kept
+    EXPECT_EQ(image.picture->size(), QSize(100, 50));
+    EXPECT_EQ(One(p, "ppProporcional").box, QRectF(60, 0, 40, 20));  // 2:1 fits 40 x 20 exactly
+    EXPECT_TRUE(One(p, "myCheckBoxSaldoZero").checked);
+    EXPECT_EQ(One(p, "myCheckBoxSaldoZero").pen, QColor(Qt::black));
+    EXPECT_EQ(One(p, "ppFundo").brush, QColor(201, 201, 201));
+    EXPECT_FALSE(One(p, "ppFundo").pen.isValid());
+    EXPECT_EQ(One(p, "ppOpaco").brush, QColor(255, 255, 0));
+    // The logo is loaded once per report: a second generation keeps it, tag set.
+    report.Get<rpt::Image>("ppImage1").SetPicture(QImage());
+    report.Generate();
+    report.GenerateAll();
+    EXPECT_TRUE(report.GetPage(0)->ItemsOf("ppImage1").empty());
+    report.Get<rpt::Image>("ppImage1").Visible = false;
+
+    // Drawn at 96 dpi: the logo's red, the grey box behind black bold text, the black
+    // check box, the yellow background.
+    QImage img(800, 200, QImage::Format_RGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    rpt::PagePainter::Paint(p, painter);
+    painter.end();
+    auto px = [&](double xmm, double ymm) { return img.pixelColor(int(xmm / 25.4 * 96), int(ymm / 25.4 * 96)); };
+    EXPECT_EQ(px(20, 10), QColor(200, 0, 0));
+    EXPECT_EQ(px(173.5, 24.5), QColor(201, 201, 201));
+    EXPECT_EQ(px(101, 33.5), QColor(255, 255, 0));
+    int dark = 0;
+    for (double x = 141.7; x < 146; x += 0.1)
+        for (double y = 20; y < 24.2; y += 0.1) dark += qGray(px(x, y).rgb()) < 60;
+    EXPECT_GT(dark, 20);
+    int text = 0;
+    for (double x = 161; x < 173; x += 0.1)
+        for (double y = 20.5; y < 24.5; y += 0.1) text += qGray(px(x, y).rgb()) < 60;
+    EXPECT_GT(text, 50);
+}
+
+TEST_F(EngineTest, SubReportInsideASubReportsSummaryFollowsItsRows) {
+    Source m({{"X"}}, "DS_M"), a({{"NOME"}}, "DS_A"), b({{"CONTA"}}, "DS_B");
+    m.data.AddRow({Txt("1")});
+    for (const char* n : {"a1", "a2", "a3"}) a.data.AddRow({Txt(n)});
+    for (const char* n : {"b1", "b2"}) b.data.AddRow({Txt(n)});
+    for (Source* s : {&m, &a, &b}) s->data.Open();
+    report.LoadLayoutText(R"(<report mainPipeline="M" marginTop="10" marginLeft="10">
+      <pipeline name="M" dataSource="DS_M"/><pipeline name="A" dataSource="DS_A"/><pipeline name="B" dataSource="DS_B"/>
+      <band type="detail" height="0"/>
+      <band type="summary" height="10" stretch="true">
+        <subReport name="srA" left="1" top="1" width="100" height="5" pipeline="A">
+          <band type="detail" height="4"><dbText name="txA" width="20" height="4" field="NOME"/></band>
+          <band type="summary" height="8" stretch="true">
+            <region name="rgB" left="0.5" top="1" width="90" height="6" pen="none">
+              <subReport name="srB" left="1" top="2" width="80" height="3" pipeline="B">
+                <band type="detail" height="4"><dbText name="txB" width="20" height="4" field="CONTA"/></band>
+                <band type="summary" height="4"><label name="lbTotal" width="20" height="4" caption="TOTAL"/></band>
+              </subReport>
+            </region>
+          </band>
+        </subReport>
+        <label name="lbFim" left="0" top="7" width="20" height="3" caption="FIM"/>
+      </band></report>)",
+                          "nested.rpt.xml");
+    for (Source* s : {&m, &a, &b}) report.BindDataSource(s->ds);
+    report.GenerateAll();
+    const rpt::Page& p = *report.GetPage(0);
+    std::vector<std::string> order;
+    std::vector<double> tops;
+    for (const DisplayItem& d : p.items) {
+        order.push_back(d.text);
+        tops.push_back(d.box.top());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"a1", "a2", "a3", "b1", "b2", "TOTAL", "FIM"}));
+    EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()));
+    // srA at 1 + 10 (margin); its rows every 4; its summary band, the region at 1 into it, srB at 2.
+    EXPECT_NEAR(tops[0], 11, kTol);
+    EXPECT_NEAR(tops[3], 11 + 12 + 2, kTol);
+    EXPECT_NEAR(p.ItemsOf("txB")[0]->box.left(), 10 + 1 + 1, kTol);  // srB's left is in srA's band
+    // FIM keeps its 1 mm below the end of srA's design (top 7 against 1 + 5).
+    const double srAEnd = 11 + 12 + (2 + 8 + 4 + (6 - 1 - 3)) + (8 - 7);
+    EXPECT_NEAR(tops[6], srAEnd + 1, kTol);
 }

@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "PdfTools.h"
 #include "ReportTestSupport.h"
 #include "core/DateTime.h"
 #include "core/FormatSettings.h"
@@ -28,14 +28,6 @@ namespace {
 
 constexpr double kTol = 1e-6;
 const std::string kLayout = std::string(LAYOUT_DIR) + "/U_ProcessarContabilizacaoInconsistencia.rpt.xml";
-
-std::string Tool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput().toStdString();
-}
 
 std::string Description(int i) {
     std::string d = "Conta contábil não encontrada para o lançamento " + std::to_string(i) + ".";

@@ -205,3 +205,19 @@ TEST_F(ViewerTest, FailureWhileGeneratingGoesToTheErrorHandlerAndKeepsThePages) 
     viewer->LastPage();
     EXPECT_EQ(viewer->AbsolutePageNo(), 10);
 }
+
+TEST_F(ViewerTest, ScreenDeviceWithoutAViewerOpensAPreviewOfItsOwn) {
+    viewer->SetReport(nullptr);
+    report.DeviceType = rpt::dtScreen;
+    report.ModalPreview = false;
+    EXPECT_TRUE(report.Print());
+    rpt::Viewer* own = report.AttachedViewer();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, viewer);
+    EXPECT_TRUE(own->window()->isVisible());
+    EXPECT_EQ(own->AbsolutePageNo(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report.Complete(); }, 20000));
+    own->window()->close();
+    uitest::Flush();
+    EXPECT_EQ(report.AttachedViewer(), nullptr);
+}

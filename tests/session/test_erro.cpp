@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "ErpFixture.h"
+#include "LoginSettingsFor.h"
 #include "UiTestSupport.h"
 #include "core/Exception.h"
 #include "core/FormatSettings.h"
@@ -36,12 +37,7 @@ protected:
         dbe::catalog::PutRoutine(erp_.dir, "TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", "PROCEDURE", "",
                                  "INSERT INTO tarbo.t_log (EVENTO) VALUES ('ZERA');"
                                  "DELETE FROM tarbo_fis.inconsistencia_pendente");
-        LoginSettings s;
-        s.serverName = erp_.dir;
-        s.userName = erp_.user;
-        s.password = erp_.password;
-        s.rolePassword = erp_.rolePassword;
-        module_ = std::make_unique<TDataModule_Library>(nullptr, s);
+        module_ = std::make_unique<TDataModule_Library>(nullptr, SettingsFor(erp_));
         F_Erro = new TF_Erro(nullptr);
         previous_ = ui::Application::Instance().OnException();
         ui::Application::Instance().SetOnException(

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "ErpFixture.h"
+#include "LoginSettingsFor.h"
 #include "core/FormatSettings.h"
 #include "session/U_Datamodule_Library.h"
 #include "session/U_TARBO.h"
@@ -17,15 +18,6 @@
 #include "ui/Form.h"
 
 namespace {
-
-LoginSettings SettingsFor(const ErpFixture& erp) {
-    LoginSettings s;
-    s.serverName = erp.dir;
-    s.userName = erp.user;
-    s.password = erp.password;
-    s.rolePassword = erp.rolePassword;
-    return s;
-}
 
 std::unique_ptr<db::Query> Sql(const std::string& text) {
     auto q = std::make_unique<db::Query>();
