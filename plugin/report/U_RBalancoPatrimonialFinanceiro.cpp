@@ -17,6 +17,7 @@
 #include "ui/DataGrid.h"
 #include "ui/DateEdit.h"
 #include "ui/Dialogs.h"
+#include "ui/ScopedFree.h"
 #include "ui/StdCtrls.h"
 
 QPointer<TF_RBalancoPatrimonialFinanceiro> F_RBalancoPatrimonialFinanceiro;
@@ -192,13 +193,9 @@ void TF_RBalancoPatrimonialFinanceiro::B_VisualizaClick(QObject* Sender) {
         return;
     }
     ppReport.DeviceType = rpt::dtScreen;
+    // Owned by this window; freed when Execute returns or raises.
     F_Preview = new TF_Preview(this);
-    // Freed when Execute returns or raises.
-    struct Liberar {
-        ~Liberar() {
-            if (F_Preview) F_Preview->Free();
-        }
-    } liberar;
+    ui::ScopedFree liberar(F_Preview);
     F_Preview->Execute(ppReport);
 }
 
