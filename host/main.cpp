@@ -4,6 +4,7 @@
 //
 //   erphost --db DIR [--user NAME] [--company N] [--language N] [--plugin FILE]
 //           [--open-report] [--screenshot FILE.png]
+//   erphost --batch --db DIR ... --pdf OUT.pdf   (BatchRun.h: the report without a user)
 //
 // The password comes from ERPDB_PASSWORD, else from the database folder's credentials file
 // when it names the user (as the erpdb tool does), else it is asked for; it is never taken
@@ -24,6 +25,7 @@
 #include <iostream>
 #include <string>
 
+#include "BatchRun.h"
 #include "Credentials.h"
 #include "HostWindow.h"
 #include "Plugin.h"
@@ -31,10 +33,12 @@
 
 namespace {
 
-void Usage() {
-    std::cerr << "usage: erphost --db DIR [--user NAME] [--company N] [--language N] [--plugin FILE]\n"
-                 "               [--open-report] [--screenshot FILE.png]\n"
-                 "The password is read from ERPDB_PASSWORD, else from DIR/credentials, else asked for.\n";
+void Usage(std::ostream& out = std::cerr) {
+    out << "usage: erphost --db DIR [--user NAME] [--company N] [--language N] [--plugin FILE]\n"
+           "               [--open-report] [--screenshot FILE.png]\n";
+    BatchOptions::Usage(out);
+    out << "The password is read from ERPDB_PASSWORD, else from DIR/credentials, else asked for\n"
+           "(a batch run never asks).\n";
 }
 
 std::string Env(const char* n) {
@@ -77,6 +81,7 @@ int main(int argc, char** argv) {
     std::string pluginPath = Env("BALANCO_PLUGIN");
     std::string screenshot;
     bool openReport = false;
+    BatchOptions batch;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -97,8 +102,9 @@ int main(int argc, char** argv) {
             std::cerr << "erphost: the password is never taken from the command line; use ERPDB_PASSWORD\n";
             return 2;
         } else if (a == "-h" || a == "--help") {
-            Usage();
+            Usage(std::cout);
             return 0;
+        } else if (batch.Take(a, next)) {
         } else {
             Usage();
             return 2;
@@ -107,6 +113,12 @@ int main(int argc, char** argv) {
     if (cfg.dbFolder.empty()) {
         Usage();
         return 2;
+    }
+    batch.Check();
+    if (batch.enabled) {
+        cfg.batchErrors = true;
+        if (batch.idioma) cfg.language = *batch.idioma;
+        BatchRun::UseOffscreenWithoutDisplay();
     }
     // The folder's credentials file (mode 0600, written by erpdb) names the demo user.
     erpdb::Credentials cred;
@@ -120,13 +132,17 @@ int main(int argc, char** argv) {
         haveCred = false;  // unreadable: ask for the password
     }
     if (pluginPath.empty()) pluginPath = DefaultPluginPath(argv[0]);
-    cfg.batchErrors = !screenshot.empty();
+    cfg.batchErrors = cfg.batchErrors || !screenshot.empty();
 
     QApplication app(argc, argv);
     app.setApplicationName("erphost");
 
     std::string password = Env("ERPDB_PASSWORD");
     if (password.empty() && haveCred) password = cred.password;
+    if (password.empty() && batch.enabled) {
+        std::cerr << "erphost: no password for " << cfg.userName << " (ERPDB_PASSWORD or the credentials file)\n";
+        return 1;
+    }
     if (password.empty()) {
         bool ok = false;
         const QString pw = QInputDialog::getText(nullptr, "ERP — Login",
@@ -162,6 +178,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         HostWindow window(cfg, conn, plugin);
+        if (batch.enabled) {
+            rc = window.Synchronise() ? BatchRun(batch, plugin).Run() : 1;
+            plugin.Unload();
+            dbe::Logout(handle);
+            return rc;
+        }
         window.show();
         window.Synchronise();
         if (openReport || !screenshot.empty())

@@ -517,6 +517,12 @@ core::Variant KeyOf(const dbe::Value& v) {
     if (v.kind == dbe::Value::Kind::Float) return core::Variant::OfDouble(v.f);
     return core::Variant::OfString(v.s);
 }
+// The key as the entry's item data, for code that sees only the Qt widget.
+QVariant KeyData(const core::Variant& k) {
+    if (k.isNullOrEmpty()) return QVariant();
+    if (k.isNumeric()) return QVariant(k.toDouble());
+    return QVariant(Q(k.toString()));
+}
 }  // namespace
 
 void DBLookupComboBox::Refill() {
@@ -531,8 +537,8 @@ void DBLookupComboBox::Refill() {
         db::Field* list = ds->FindField(ListField);
         if (key && list) {
             for (int r = 0; r < n; ++r) {
-                addItem(Q(ds->CellText(r, list->Index())));
                 keys_.push_back(KeyOf(ds->CellValue(r, key->Index())));
+                addItem(Q(ds->CellText(r, list->Index())), KeyData(keys_.back()));
             }
         }
     }

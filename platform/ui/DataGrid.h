@@ -173,7 +173,8 @@ private:
 
 // Lookup combo (VCL TDBLookupComboBox): lists the ListField of the list dataset's rows;
 // KeyValue is the KeyField of the chosen row. Choosing an entry moves the list dataset to
-// that row.
+// that row. Each entry carries its key as item data (Qt::UserRole: a double for a number,
+// else the text), so that code seeing only the Qt widget can pick an entry by its key.
 class DBLookupComboBox : public Control<QComboBox> {
 public:
     explicit DBLookupComboBox(QWidget* parent = nullptr);

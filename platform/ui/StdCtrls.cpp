@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
+#include <QTextCursor>
 #include <QTextBlock>
 
 #include "core/Exception.h"
@@ -332,8 +333,14 @@ void Memo::SetLines(const std::vector<std::string>& lines) {
 }
 
 void Memo::AddLine(const std::string& line) {
-    if (toPlainText().isEmpty()) setPlainText(Q(line));
-    else appendPlainText(Q(line));
+    // After the last of Lines(): a final line break already ends that line.
+    const QString t = toPlainText();
+    if (t.isEmpty()) setPlainText(Q(line));
+    else if (t.endsWith('\n')) {
+        QTextCursor c(document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(Q(line));
+    } else appendPlainText(Q(line));
 }
 
 std::string Memo::Text() const {

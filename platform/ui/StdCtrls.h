@@ -122,6 +122,7 @@ public:
     explicit Memo(QWidget* parent = nullptr);
     std::vector<std::string> Lines() const;
     void SetLines(const std::vector<std::string>& lines);
+    // Appends a line after the last of Lines() (as a list of lines would).
     void AddLine(const std::string& line);
     std::string Text() const;  // lines joined with "\r\n", each line ended by it
     void SetText(const std::string& t);

@@ -566,3 +566,15 @@ TEST_F(Ui, CheckBoxClickRunsOnClickUnlessSetSilently) {
     EXPECT_EQ(clicks, 2);
     EXPECT_TRUE(check->Checked());
 }
+
+TEST_F(Ui, MemoAddLineFollowsItsLines) {
+    SmallForm f;
+    struct Caso { const char* antes; std::vector<std::string> depois; };
+    const Caso casos[] = {{"", {"7"}}, {"3", {"3", "7"}}, {"3\n", {"3", "7"}}, {"3\n\n", {"3", "", "7"}}};
+    for (const Caso& c : casos) {
+        auto* memo = new Memo(f.form);
+        memo->setPlainText(c.antes);
+        memo->AddLine("7");
+        EXPECT_EQ(memo->Lines(), c.depois) << c.antes;
+    }
+}

@@ -228,6 +228,9 @@ TEST(DataControls, LookupComboSelectsByKeyAndMovesTheListDataSet) {
     combo->SetKeyValue(core::Variant(3.0));
     EXPECT_EQ(combo->Text(), "Empresa 3");
     EXPECT_EQ(ds.RecNo(), 4);
+    // Each entry carries its key, for code that sees only the Qt widget.
+    EXPECT_EQ(combo->findData(QVariant(3.0)), 3);
+    EXPECT_EQ(combo->itemData(0).toDouble(), 0.0);
     int changes = 0;
     combo->OnChange = [&](QObject*) { ++changes; };
     emit combo->activated(2);
