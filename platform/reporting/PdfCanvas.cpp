@@ -1,5 +1,7 @@
 #include "reporting/PdfCanvas.h"
 
+#include <cmath>
+
 #include <QPainterPath>
 
 #include "reporting/GlyphFont.h"
@@ -76,6 +78,7 @@ void PdfCanvas::DrawText(const GlyphFont& font, const QColor& color, QPointF ori
         out_ += "BT\n";
         inText_ = true;
         textFont_ = nullptr;
+        lineX_ = lineY_ = 0;
     }
     if (textFont_ != &font) {
         out_ += '/' + resource_->name + ' ';
@@ -84,10 +87,15 @@ void PdfCanvas::DrawText(const GlyphFont& font, const QColor& color, QPointF ori
         textFont_ = &font;
     }
     FillColor(color);
-    out_ += "1 0 0 1 ";
-    X(origin.x());
-    Y(origin.y());
-    out_ += "Tm(";
+    // Each line starts relative to the one before (in hundredths of a point, so that the
+    // steps add up to exactly the positions meant).
+    const long long x = std::llround(origin.x() * kPtPerMm * 100), y = std::llround((height_ - origin.y() * kPtPerMm) * 100);
+    PdfFile::AppendHundredths(out_, x - lineX_);
+    out_ += ' ';
+    PdfFile::AppendHundredths(out_, y - lineY_);
+    out_ += " Td(";
+    lineX_ = x;
+    lineY_ = y;
     PdfFontSubset& subset = *resource_->subset;
     for (size_t i = 0; i < line.glyphs.size(); ++i) {
         const quint16 code = subset.Code(line.glyphs[i], line.chars[i]);

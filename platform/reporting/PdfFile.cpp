@@ -1,6 +1,5 @@
 #include "reporting/PdfFile.h"
 
-#include <charconv>
 #include <cmath>
 
 #include <QString>
@@ -77,21 +76,28 @@ void PdfFile::Close(int root, int info) {
 }
 
 void PdfFile::AppendNumber(std::string& out, double v) {
-    if (!std::isfinite(v)) v = 0;
-    char buf[48];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
-    if (ec != std::errc()) {
-        out += '0';
-        return;
+    AppendHundredths(out, std::isfinite(v) ? std::llround(v * 100) : 0);
+}
+
+void PdfFile::AppendHundredths(std::string& out, long long v) {
+    // Integer arithmetic: positions of a long listing are formatted by the hundred thousand.
+    if (v < 0) {
+        out += '-';
+        v = -v;
     }
-    char* p = end;
-    while (p[-1] == '0') --p;
-    if (p[-1] == '.') --p;
-    if (p - buf == 2 && buf[0] == '-' && buf[1] == '0') {  // "-0"
-        out += '0';
-        return;
-    }
-    out.append(buf, p);
+    char buf[24];
+    char* p = buf + sizeof buf;
+    long long whole = v / 100;
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    out.append(p, buf + sizeof buf);
+    const int cents = static_cast<int>(v % 100);
+    if (cents == 0) return;
+    out += '.';
+    out += static_cast<char>('0' + cents / 10);
+    if (cents % 10) out += static_cast<char>('0' + cents % 10);
 }
 
 std::string PdfFile::Number(double v) {
@@ -129,8 +135,8 @@ std::string PdfFile::Name(std::string_view name) {
 
 std::string PdfFile::Deflate(std::string_view data) {
     z_stream z{};
-    // Level 6, zlib's default: the page contents of a listing are many similar lines,
-    // which the faster levels leave half as small.
+    // zlib's default level: on page contents the faster levels save little time for a
+    // larger file.
     if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) throw core::Exception("PDF: zlib");
     std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
