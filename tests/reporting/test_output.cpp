@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -123,6 +124,7 @@ TEST_F(ListingTest, PdfFileHoldsTheLinesEmbeddedFontSubsetsPageSizeAndBookmarks)
     const int pages = report.PageCount();
     ASSERT_GT(pages, 2);
 
+    Tool("qpdf", {"--check", File("listagem.pdf")});
     const std::string info = Tool("pdfinfo", {File("listagem.pdf")});
     EXPECT_TRUE(QRegularExpression(QString("Pages:\\s+%1\n").arg(pages)).match(QString::fromStdString(info)).hasMatch()) << info;
     const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(QString::fromStdString(info));
@@ -199,6 +201,7 @@ TEST_F(ListingTest, PrinterGoesThroughThePrintDialogAndPrintsToAFile) {
     ui::PrintDialog::SetAnswerer(answer(true, 2, 3, File("impresso.pdf")));
     EXPECT_TRUE(report.Print());
     EXPECT_EQ(runs, 1);
+    Tool("qpdf", {"--check", File("impresso.pdf")});
     EXPECT_TRUE(QRegularExpression("Pages:\\s+2\n").match(QString::fromStdString(Tool("pdfinfo", {File("impresso.pdf")}))).hasMatch());
     const QString text = QString::fromStdString(Tool("pdftotext", {"-layout", File("impresso.pdf"), "-"}));
     EXPECT_TRUE(QRegularExpression("Pag\\.:\\s+2\n").match(text).hasMatch());
@@ -343,4 +346,63 @@ TEST_F(ListingTest, PdfFileDrawsThePageAsThePainterDoesWithItsImageFontsAndBookm
             worst = std::max(worst, std::abs(sum[0] - sum[1]) / (block * block));
         }
     EXPECT_LT(worst, 25) << "largest difference of a block's mean grey";
+}
+
+// A font whose licence forbids embedding (Liberation Sans renamed, its OS/2 table saying
+// "restricted"): its text is drawn as outlines, and the rest of the page is text as usual.
+TEST_F(ListingTest, PdfFileDrawsTheTextOfAFontThatMayNotBeEmbeddedAsOutlines) {
+    QFile ttf("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+    ASSERT_TRUE(ttf.open(QIODevice::ReadOnly));
+    QByteArray font = ttf.readAll();
+    const auto u16 = [&](qsizetype at) { return (quint8(font[at]) << 8) | quint8(font[at + 1]); };
+    bool patched = false;
+    for (int i = 0; i < u16(4); ++i) {
+        const qsizetype rec = 12 + 16 * i;
+        if (font.mid(rec, 4) != "OS/2") continue;
+        const qsizetype os2 = (qsizetype(u16(rec + 8)) << 16) | u16(rec + 10);
+        font[os2 + 8] = 0;  // fsType: restricted licence
+        font[os2 + 9] = 2;
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+    QByteArray utf16;
+    for (char c : QByteArray("Liberation")) utf16 += QByteArray(1, '\0') + c;
+    QByteArray renamed;
+    for (char c : QByteArray("Restrictio")) renamed += QByteArray(1, '\0') + c;
+    font.replace(utf16, renamed).replace("Liberation", "Restrictio");
+    const int id = QFontDatabase::addApplicationFontFromData(font);
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(QFontDatabase::applicationFontFamilies(id).contains("Restrictio Sans"));
+
+    report.LoadLayoutText(R"(<report name="R" mainPipeline="" marginTop="0" marginLeft="0" marginRight="0" marginBottom="0">
+      <band type="title" height="20">
+        <label name="lbRestrita" left="10" top="5" width="80" height="10" caption="LICENCA" font="Restrictio Sans"
+               fontSize="24"/>
+        <label name="lbLivre" left="100" top="5" width="80" height="10" caption="visível" fontSize="24"/>
+      </band></report>)",
+                          "licenca.rpt.xml");
+    const QString pdf = File("licenca.pdf");
+    report.DeviceType = rpt::dtPDFFile;
+    report.TextFileName = pdf.toStdString();
+    ASSERT_TRUE(report.Print());
+    QFontDatabase::removeApplicationFont(id);
+
+    Tool("qpdf", {"--check", pdf});
+    const QStringList fonts = QString::fromStdString(Tool("pdffonts", {pdf})).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(fonts.size(), 1);
+    EXPECT_TRUE(fonts[0].contains("+LiberationSans ")) << fonts[0].toStdString();
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("visível")));
+    EXPECT_FALSE(text.contains(QStringLiteral("LICENCA")));
+    Tool("pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, File("licenca")});
+    const QImage img(File("licenca.png"));
+    ASSERT_FALSE(img.isNull());
+    auto ink = [&](double left, double right) {
+        int dark = 0;
+        for (int y = int(5 / 25.4 * 96); y < int(15 / 25.4 * 96); ++y)
+            for (int x = int(left / 25.4 * 96); x < int(right / 25.4 * 96); ++x) dark += qGray(img.pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_GT(ink(10, 90), 300) << "the outlined text";
+    EXPECT_GT(ink(100, 180), 300);
 }
