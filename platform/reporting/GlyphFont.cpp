@@ -4,6 +4,8 @@
 #include <memory>
 #include <tuple>
 
+#include <QString>
+
 #include "reporting/Units.h"
 
 namespace rpt {
@@ -35,8 +37,7 @@ GlyphFont::GlyphFont(const FontSpec& f) : spec_(f), raw_(QRawFont::fromFont(f.To
     thickness_ = raw_.lineThickness() * mmPerUnit_;
 }
 
-quint32 GlyphFont::Glyph(char32_t c) const {
-    if (c < latin_.size() && latin_[c] != 0) return latin_[c] - 1;
+quint32 GlyphFont::LookUp(char32_t c) const {
     if (c >= latin_.size()) {
         auto it = other_.find(c);
         if (it != other_.end()) return it->second;
@@ -51,34 +52,41 @@ quint32 GlyphFont::Glyph(char32_t c) const {
     return glyph[0];
 }
 
-double GlyphFont::Advance(quint32 glyph) const {
+double GlyphFont::Measure(quint32 glyph) const {
     if (glyph >= advances_.size()) advances_.resize(glyph + 1, -1);
-    double& a = advances_[glyph];
-    if (a < 0) {
-        QPointF advance;
-        a = raw_.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics) ? advance.x() * mmPerUnit_ : 0;
-    }
-    return a;
+    QPointF advance;
+    return advances_[glyph] =
+               raw_.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics) ? advance.x() * mmPerUnit_ : 0;
 }
 
-void GlyphFont::Shape(const QString& text, GlyphLine& out) const {
-    out.glyphs.clear();
-    out.chars.clear();
-    out.x.clear();
+void GlyphFont::Shape(std::string_view utf8, GlyphLine& out) const {
+    // At most one character a byte: filled in place, then cut to the characters found.
+    out.glyphs.resize(utf8.size());
+    out.chars.resize(utf8.size());
+    out.x.resize(utf8.size());
+    size_t n = 0;
     double x = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
+    while (p < end) {
+        // One character: its lead byte tells how many continuation bytes follow.
+        char32_t c = *p++;
+        int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (more > 0) c &= 0x3F >> more;
+        for (; more > 0; --more, ++p) {
+            if (p == end || (*p & 0xC0) != 0x80) break;
+            c = (c << 6) | (*p & 0x3F);
         }
+        if (more != 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
         const quint32 g = Glyph(c);
-        out.glyphs.push_back(g);
-        out.chars.push_back(c);
-        out.x.push_back(x);
+        out.glyphs[n] = g;
+        out.chars[n] = c;
+        out.x[n++] = x;
         x += Advance(g);
     }
+    out.glyphs.resize(n);
+    out.chars.resize(n);
+    out.x.resize(n);
     out.width = x;
 }
 

@@ -5,11 +5,11 @@
 // millimetres at the font's point size. Every canvas places the glyphs where this says,
 // so the screen, a printer and a PDF file show a line of text alike. GUI thread only.
 #include <array>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include <QRawFont>
-#include <QString>
 
 #include "reporting/FontSpec.h"
 
@@ -38,10 +38,12 @@ public:
     // devices that draw glyphs, and for the font's tables.
     const QRawFont& Raw() const { return raw_; }
 
-    // Glyphs of one line of text (surrogate pairs are one character).
-    void Shape(const QString& text, GlyphLine& out) const;
-    quint32 Glyph(char32_t c) const;
-    double Advance(quint32 glyph) const;
+    // Glyphs of one line of UTF-8 text (a malformed sequence shows U+FFFD).
+    void Shape(std::string_view utf8, GlyphLine& out) const;
+    quint32 Glyph(char32_t c) const { return c < latin_.size() && latin_[c] != 0 ? latin_[c] - 1 : LookUp(c); }
+    double Advance(quint32 glyph) const {
+        return glyph < advances_.size() && advances_[glyph] >= 0 ? advances_[glyph] : Measure(glyph);
+    }
 
     double Ascent() const { return ascent_; }
     double Descent() const { return descent_; }
@@ -52,6 +54,9 @@ public:
     double LineThickness() const { return thickness_; }
 
 private:
+    quint32 LookUp(char32_t c) const;
+    double Measure(quint32 glyph) const;
+
     FontSpec spec_;
     QRawFont raw_;
     double mmPerUnit_ = 0;  // millimetres per unit of raw_'s advances

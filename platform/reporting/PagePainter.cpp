@@ -13,13 +13,11 @@ namespace rpt {
 
 namespace {
 
-// Pen position of the character at UTF-16 index `index` of the shaped text.
-double PenAt(const GlyphLine& line, const QString& text, int index) {
+// Pen position of the character at UTF-16 index `index` of the shaped text (search hits
+// count in UTF-16 units, where a character beyond the first plane takes two).
+double PenAt(const GlyphLine& line, int index) {
     size_t glyph = 0;
-    for (int i = 0; i < index && i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-        ++glyph;
-    }
+    for (int units = 0; units < index && glyph < line.chars.size(); ++glyph) units += line.chars[glyph] > 0xFFFF ? 2 : 1;
     return glyph < line.x.size() ? line.x[glyph] : line.width;
 }
 
@@ -40,8 +38,7 @@ void PagePainter::Paint(const Page& page, Canvas& c, const std::vector<Highlight
             case DisplayItem::Kind::Text: {
                 if (!d.font) break;
                 const GlyphFont& f = GlyphFont::Of(*d.font);
-                const QString text = QString::fromStdString(d.text);
-                f.Shape(text, line);
+                f.Shape(d.text, line);
                 double x = r.left();
                 if (d.align == TextAlign::Right) x = r.right() - line.width;
                 else if (d.align == TextAlign::Center) x = r.center().x() - line.width / 2;
@@ -49,7 +46,7 @@ void PagePainter::Paint(const Page& page, Canvas& c, const std::vector<Highlight
                 if (d.brush.isValid()) c.FillRect(r, d.brush);
                 for (const Highlight& h : highlights) {
                     if (h.item != i) continue;
-                    const double from = PenAt(line, text, h.start), to = PenAt(line, text, h.start + h.length);
+                    const double from = PenAt(line, h.start), to = PenAt(line, h.start + h.length);
                     c.FillRect(QRectF(x + from, r.top(), to - from, f.Ascent() + f.Descent()),
                                h.current ? QColor(255, 150, 50) : QColor(255, 235, 90));
                 }

@@ -97,16 +97,26 @@ void PdfCanvas::DrawText(const GlyphFont& font, const QColor& color, QPointF ori
     lineX_ = x;
     lineY_ = y;
     PdfFontSubset& subset = *resource_->subset;
+    const size_t start = out_.size();
+    out_.resize(start + line.glyphs.size() * 4);
+    char* p = out_.data() + start;
     for (size_t i = 0; i < line.glyphs.size(); ++i) {
         const quint16 code = subset.Code(line.glyphs[i], line.chars[i]);
         for (const char byte : {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)}) {
             // Literal strings keep their bytes, except these three and carriage returns
             // (a reader takes those for line ends).
-            if (byte == '(' || byte == ')' || byte == '\\') out_ += '\\';
-            if (byte == '\r') out_ += "\\r";
-            else out_ += byte;
+            if (byte == '(' || byte == ')' || byte == '\\') {
+                *p++ = '\\';
+                *p++ = byte;
+            } else if (byte == '\r') {
+                *p++ = '\\';
+                *p++ = 'r';
+            } else {
+                *p++ = byte;
+            }
         }
     }
+    out_.resize(static_cast<size_t>(p - out_.data()));
     out_ += ")Tj\n";
 }
 
