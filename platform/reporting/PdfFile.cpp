@@ -135,9 +135,9 @@ std::string PdfFile::Name(std::string_view name) {
 
 std::string PdfFile::Deflate(std::string_view data) {
     z_stream z{};
-    // zlib's default level: on page contents the faster levels save little time for a
-    // larger file.
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) throw core::Exception("PDF: zlib");
+    // Level 3: on page contents half the work of zlib's default level, for a file a tenth
+    // larger.
+    if (deflateInit(&z, 3) != Z_OK) throw core::Exception("PDF: zlib");
     std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z.avail_in = static_cast<uInt>(data.size());
