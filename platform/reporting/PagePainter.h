@@ -1,8 +1,9 @@
 #pragma once
-// The one drawing path of every device: a page's display list painted on a QPainter.
-// One millimetre is logicalDpi / 25.4 units of the painter's device; whatever transform
-// the caller set (zoom, offsets) applies on top. Fonts are set in points, so text keeps
-// its size on every device.
+// The one drawing path of every device: a page's display list drawn on a canvas. The
+// viewer, thumbnails and the printer draw through a QPainter (PainterCanvas: one
+// millimetre is logicalDpi / 25.4 units of the painter's device, whatever transform the
+// caller set applies on top); the PDF file device writes PDF pages (PdfCanvas). Fonts are
+// set in points, so text keeps its size on every device.
 #include <cstddef>
 #include <vector>
 
@@ -10,6 +11,7 @@ class QPainter;
 
 namespace rpt {
 
+class Canvas;
 class Page;
 
 // Part of a text item to mark (a search hit): characters [start, start + length).
@@ -22,6 +24,8 @@ struct Highlight {
 
 class PagePainter {
 public:
+    static void Paint(const Page& page, Canvas& canvas, const std::vector<Highlight>& highlights = {});
+    // Through a PainterCanvas.
     static void Paint(const Page& page, QPainter& painter, const std::vector<Highlight>& highlights = {});
 };
 

@@ -1,44 +1,37 @@
 #include "reporting/PdfDevice.h"
 
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
+#include <algorithm>
 
+#include "core/AtomicFile.h"
 #include "core/Exception.h"
 #include "reporting/PagePainter.h"
-#include "reporting/PdfUpdate.h"
+#include "reporting/PdfCanvas.h"
+#include "reporting/PdfWriter.h"
 #include "reporting/Report.h"
 
 namespace rpt {
 
-void PdfDevice::Print(Report& report) {
+void PdfDevice::Print(Report& report, int firstPage, int lastPage) {
     if (file_.empty()) throw core::Exception("Nenhum arquivo foi informado para gravar o relatório em PDF.");
     // Pages already released cannot be drawn again: a new generation gives them back.
     if (!report.Generated() || (!report.KeepsPages() && report.PageCount() > 0)) report.Generate(false);
+    firstPage = std::max(1, firstPage);
+    core::AtomicFile target(file_);
     {
-        QPdfWriter writer(QString::fromStdString(file_));
-        writer.setTitle(QString::fromStdString(report.DocumentName));
-        writer.setCreator(QStringLiteral("Balanço"));
-        QPainter painter;
-        // Each page is drawn as soon as it is laid out.
-        for (int i = 0; report.EnsurePages(i + 1); ++i) {
-            const auto page = report.GetPage(i);
-            const QPageSize size(page->size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-            if (i == 0) {
-                writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-                if (!painter.begin(&writer))
-                    throw core::Exception("Não foi possível gravar o arquivo \"" + file_ + "\".");
-            } else {
-                writer.setPageSize(size);
-                writer.newPage();
-            }
-            PagePainter::Paint(*page, painter);
+        PdfWriter pdf(target.TempPath());
+        pdf.Title = report.DocumentName;
+        pdf.Creator = "Balanço";
+        // Each page is written as soon as it is laid out.
+        for (int n = 1; n <= lastPage && report.EnsurePages(n); ++n) {
+            if (n < firstPage) continue;
+            const auto page = report.GetPage(n - 1);
+            PdfCanvas canvas(pdf, page->size.height());
+            PagePainter::Paint(*page, canvas);
+            pdf.AddPage(page->size, canvas.Content());
         }
-        if (painter.isActive() && !painter.end())
-            throw core::Exception("Não foi possível gravar o arquivo \"" + file_ + "\".");
+        pdf.Finish(report.Outline.Enabled ? report.OutlineRoot() : nullptr, firstPage - 1);
     }
-    PdfUpdate::Apply(file_, report.Outline.Enabled ? report.OutlineRoot() : nullptr);
+    target.Commit();
 }
 
 }  // namespace rpt

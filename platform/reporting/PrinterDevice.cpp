@@ -10,7 +10,7 @@
 
 #include "core/Exception.h"
 #include "reporting/PagePainter.h"
-#include "reporting/PdfUpdate.h"
+#include "reporting/PdfDevice.h"
 #include "reporting/Report.h"
 #include "ui/Dialogs.h"
 
@@ -38,6 +38,11 @@ bool PrinterDevice::Print(Report& report, bool generate) {
     const int first = std::max(1, dialog.FromPage);
     const int last = dialog.ToPage > 0 ? std::max(first, dialog.ToPage) : std::numeric_limits<int>::max();
 
+    // Printing to a PDF file writes the file the PDF file device writes, bookmarks included.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        PdfDevice(printer.outputFileName().toStdString()).Print(report, first, last);
+        return true;
+    }
     QPainter painter;
     if (!painter.begin(&printer)) throw core::Exception("Não foi possível iniciar a impressão: nenhuma impressora disponível.");
     int printed = 0;
@@ -47,9 +52,6 @@ bool PrinterDevice::Print(Report& report, bool generate) {
         PagePainter::Paint(*report.GetPage(n - 1), painter);
     }
     painter.end();
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        PdfUpdate::Apply(printer.outputFileName().toStdString(), report.Outline.Enabled ? report.OutlineRoot() : nullptr,
-                         first - 1);
     return true;
 }
 

@@ -68,8 +68,8 @@ struct PanelSettings {
 };
 
 struct PdfSettings {
-    bool EmbedFontSubsets = true;   // Qt always embeds subsets of the fonts it can embed
-    int ImageCompressionLevel = 25; // kept with the layout; Qt chooses its own image filters
+    bool EmbedFontSubsets = true;   // the PDF writer always embeds subsets of the fonts it may embed
+    int ImageCompressionLevel = 25; // kept with the layout; images are written without loss
 };
 
 class Report {

@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -14,7 +16,10 @@
 #include "ReportTestSupport.h"
 #include "core/DateTime.h"
 #include "core/FormatSettings.h"
+#include "reporting/CheckBox.h"
+#include "reporting/Image.h"
 #include "reporting/Label.h"
+#include "reporting/PagePainter.h"
 #include "reporting/PdfDevice.h"
 #include "reporting/TextMeasure.h"
 #include "ui/Dialogs.h"
@@ -119,6 +124,7 @@ TEST_F(ListingTest, PdfFileHoldsTheLinesEmbeddedFontSubsetsPageSizeAndBookmarks)
     const int pages = report.PageCount();
     ASSERT_GT(pages, 2);
 
+    Tool("qpdf", {"--check", File("listagem.pdf")});
     const std::string info = Tool("pdfinfo", {File("listagem.pdf")});
     EXPECT_TRUE(QRegularExpression(QString("Pages:\\s+%1\n").arg(pages)).match(QString::fromStdString(info)).hasMatch()) << info;
     const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(QString::fromStdString(info));
@@ -195,6 +201,7 @@ TEST_F(ListingTest, PrinterGoesThroughThePrintDialogAndPrintsToAFile) {
     ui::PrintDialog::SetAnswerer(answer(true, 2, 3, File("impresso.pdf")));
     EXPECT_TRUE(report.Print());
     EXPECT_EQ(runs, 1);
+    Tool("qpdf", {"--check", File("impresso.pdf")});
     EXPECT_TRUE(QRegularExpression("Pages:\\s+2\n").match(QString::fromStdString(Tool("pdfinfo", {File("impresso.pdf")}))).hasMatch());
     const QString text = QString::fromStdString(Tool("pdftotext", {"-layout", File("impresso.pdf"), "-"}));
     EXPECT_TRUE(QRegularExpression("Pag\\.:\\s+2\n").match(text).hasMatch());
@@ -220,4 +227,182 @@ TEST_F(ListingTest, PdfDeviceWithoutAFileNameOrWithAnUnwritableOneFails) {
     EXPECT_THROW(report.Print(), core::Exception);
     EXPECT_EQ(rpt::Report::ExpandFileName("($MyDocuments)\\Report.pdf"),
               QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Report.pdf").toStdString());
+}
+
+// The balance sheet's kind of page on landscape paper: the logo stretched to its box, the
+// check box, the grey box behind bold text, an opaque label, an outlined ellipse, a line,
+// and a sub-report inside a group that flows onto a second page.
+TEST_F(ListingTest, PdfFileDrawsThePageAsThePainterDoesWithItsImageFontsAndBookmarks) {
+    Source a({{"CONTA"}}, "DS_A");
+    for (int i = 1; i <= 40; ++i) a.data.AddRow({Txt("Conta " + std::to_string(i))});
+    a.data.Open();
+    q.data.AddRow({Num(1), dbe::Value::DateIso("2024-03-05 00:00:00"), Num(1), Txt(""), Txt(""), Txt(""), Txt("")});
+    q.data.Open();
+    report.LoadLayoutText(R"(<report name="R" documentName="Balanço Teste" paper="A4" orientation="landscape"
+        marginTop="0" marginLeft="0" marginRight="0" marginBottom="0" mainPipeline="M">
+      <pipeline name="M" dataSource="DS_Inconsistencia"/><pipeline name="A" dataSource="DS_A"/>
+      <band type="pageHeader" height="40">
+        <image name="ppImage1" left="2.646" top="0" width="51.858" height="20.373"/>
+        <checkBox name="myCheckBoxSaldoZero" left="141.614" top="20" width="6.35" height="4.23"/>
+        <shape name="ppFundo" left="160" top="20" width="14.552" height="5.027" brush="#c9c9c9" pen="none"/>
+        <label name="ppCodigo" left="161" top="20.5" width="12" height="4.233" caption="CTB004" fontSize="10"
+               fontStyle="bold"/>
+        <label name="ppOpaco" left="100" top="30" width="20" height="4" caption="x" transparent="false" color="#ffff00"/>
+        <shape name="ppElipse" type="ellipse" left="200" top="5" width="30" height="15" brush="#0000ff" pen="#000000"
+               penWidth="2"/>
+        <line name="ppLinha" left="2.646" top="36" width="200.228" height="1" weight="1.5"/>
+      </band>
+      <band type="detail" height="0"/>
+      <group name="Grupo" caption="Grupo Único">
+        <band type="groupHeader" height="0"/>
+        <band type="groupFooter" height="10" stretch="true">
+          <subReport name="srAtivo" left="0" top="1" width="200" height="5" pipeline="A" outlineCaption="Ativo">
+            <band type="detail" height="5"><dbText name="txConta" left="10" width="60" height="5" field="CONTA"/></band>
+          </subReport>
+        </band>
+      </group></report>)",
+                          "cabecalho.rpt.xml");
+    report.BindDataSource(q.ds);
+    report.BindDataSource(a.ds);
+    QImage logo(100, 50, QImage::Format_RGB32);
+    logo.fill(QColor(200, 0, 0));
+    report.BeforePrint = [&] {
+        report.Get<rpt::Image>("ppImage1").SetPicture(logo);
+        report.Get<rpt::CheckBox>("myCheckBoxSaldoZero").Checked = true;
+    };
+    const QString pdf = File("cabecalho.pdf");
+    report.DeviceType = rpt::dtPDFFile;
+    report.TextFileName = pdf.toStdString();
+    ASSERT_TRUE(report.Print());
+    ASSERT_EQ(report.PageCount(), 2);
+
+    Tool("qpdf", {"--check", pdf});  // fails the test on any error or warning
+    const QString info = QString::fromStdString(Tool("pdfinfo", {pdf}));
+    EXPECT_TRUE(info.contains(QStringLiteral("Title:           Balanço Teste"))) << info.toStdString();
+    const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(info);
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_NEAR(size.captured(1).toDouble(), 297 / 25.4 * 72, 0.5);
+    EXPECT_NEAR(size.captured(2).toDouble(), 210 / 25.4 * 72, 0.5);
+
+    // Each face once, embedded as a subset with its widths and its Unicode map.
+    const QStringList fonts = QString::fromStdString(Tool("pdffonts", {pdf})).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(fonts.size(), 2) << fonts.join('\n').toStdString();
+    for (const char* face : {"LiberationSans", "LiberationSans-Bold"})
+        EXPECT_EQ(fonts.filter(QRegularExpression(QString(R"(^[A-Z]{6}\+%1\s+CID TrueType\s+Identity-H\s+yes\s+yes\s+yes\s)")
+                                                      .arg(face)))
+                      .size(),
+                  1)
+            << face;
+    // The logo on both pages is one image in the file.
+    const QStringList images = QString::fromStdString(Tool("pdfimages", {"-list", pdf})).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(images.size(), 2);
+    const QStringList first = images[0].simplified().split(' '), second = images[1].simplified().split(' ');
+    EXPECT_EQ(first.mid(2, 4), (QStringList{"image", "100", "50", "rgb"}));
+    EXPECT_EQ(first.at(10), second.at(10)) << "object number";
+
+    const QString text = PdfText(pdf);
+    for (const char* s : {"CTB004", "Conta 1\n", "Conta 40\n"}) EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    // Bookmarks: the report, its pages; the group under page 1 and the sub-report under the group.
+    const QString xml = QString::fromStdString(Tool("pdftohtml", {"-xml", "-stdout", "-i", "-q", pdf}));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(
+                                       R"(<item page="1">Balanço Teste</item>\s*<outline>\s*<item page="1">Página 1</item>\s*)"
+                                       R"(<outline>\s*<item page="1">Grupo Único</item>\s*<outline>\s*)"
+                                       R"(<item page="1">Ativo</item>\s*</outline>\s*</outline>\s*<item page="2">Página 2</item>)"))
+                    .match(xml)
+                    .hasMatch())
+        << xml.toStdString();
+
+    // Page 1 as poppler renders the file and as the painter draws the page on an image, both
+    // at 96 dpi: every 4 x 4 mm block has the same ink, give or take a row of pixels at the
+    // edges (poppler rounds an image's edges outwards; a missing label moves a block by 40).
+    Tool("pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, File("p1")});
+    const QImage rendered = QImage(File("p1.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(rendered.isNull());
+    report.Generate();
+    report.EnsurePages(1);
+    QImage painted(rendered.size(), QImage::Format_RGB32);
+    painted.setDotsPerMeterX(3780);
+    painted.setDotsPerMeterY(3780);
+    painted.fill(Qt::white);
+    {
+        QPainter painter(&painted);
+        rpt::PagePainter::Paint(*report.GetPage(0), painter);
+    }
+    auto px = [&](const QImage& img, double xmm, double ymm) { return img.pixelColor(int(xmm / 25.4 * 96), int(ymm / 25.4 * 96)); };
+    EXPECT_EQ(px(rendered, 20, 10), QColor(200, 0, 0));
+    EXPECT_EQ(px(rendered, 173.5, 24.5), QColor(201, 201, 201));
+    EXPECT_EQ(px(rendered, 101, 33.5), QColor(255, 255, 0));
+    EXPECT_EQ(px(rendered, 215, 12.5), QColor(0, 0, 255));
+    const int block = 15;  // pixels, 4 mm
+    double worst = 0;
+    for (int by = 0; by + block <= rendered.height(); by += block)
+        for (int bx = 0; bx + block <= rendered.width(); bx += block) {
+            double sum[2] = {0, 0};
+            for (int y = by; y < by + block; ++y)
+                for (int x = bx; x < bx + block; ++x) {
+                    sum[0] += qGray(rendered.pixel(x, y));
+                    sum[1] += qGray(painted.pixel(x, y));
+                }
+            worst = std::max(worst, std::abs(sum[0] - sum[1]) / (block * block));
+        }
+    EXPECT_LT(worst, 25) << "largest difference of a block's mean grey";
+}
+
+// A font whose licence forbids embedding (Liberation Sans renamed, its OS/2 table saying
+// "restricted"): its text is drawn as outlines, and the rest of the page is text as usual.
+TEST_F(ListingTest, PdfFileDrawsTheTextOfAFontThatMayNotBeEmbeddedAsOutlines) {
+    QFile ttf("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+    ASSERT_TRUE(ttf.open(QIODevice::ReadOnly));
+    QByteArray font = ttf.readAll();
+    const auto u16 = [&](qsizetype at) { return (quint8(font[at]) << 8) | quint8(font[at + 1]); };
+    bool patched = false;
+    for (int i = 0; i < u16(4); ++i) {
+        const qsizetype rec = 12 + 16 * i;
+        if (font.mid(rec, 4) != "OS/2") continue;
+        const qsizetype os2 = (qsizetype(u16(rec + 8)) << 16) | u16(rec + 10);
+        font[os2 + 8] = 0;  // fsType: restricted licence
+        font[os2 + 9] = 2;
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+    QByteArray utf16;
+    for (char c : QByteArray("Liberation")) utf16 += QByteArray(1, '\0') + c;
+    QByteArray renamed;
+    for (char c : QByteArray("Restrictio")) renamed += QByteArray(1, '\0') + c;
+    font.replace(utf16, renamed).replace("Liberation", "Restrictio");
+    const int id = QFontDatabase::addApplicationFontFromData(font);
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(QFontDatabase::applicationFontFamilies(id).contains("Restrictio Sans"));
+
+    report.LoadLayoutText(R"(<report name="R" mainPipeline="" marginTop="0" marginLeft="0" marginRight="0" marginBottom="0">
+      <band type="title" height="20">
+        <label name="lbRestrita" left="10" top="5" width="80" height="10" caption="LICENCA" font="Restrictio Sans"
+               fontSize="24"/>
+        <label name="lbLivre" left="100" top="5" width="80" height="10" caption="visível" fontSize="24"/>
+      </band></report>)",
+                          "licenca.rpt.xml");
+    const QString pdf = File("licenca.pdf");
+    report.DeviceType = rpt::dtPDFFile;
+    report.TextFileName = pdf.toStdString();
+    ASSERT_TRUE(report.Print());
+    QFontDatabase::removeApplicationFont(id);
+
+    Tool("qpdf", {"--check", pdf});
+    const QStringList fonts = QString::fromStdString(Tool("pdffonts", {pdf})).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(fonts.size(), 1);
+    EXPECT_TRUE(fonts[0].contains("+LiberationSans ")) << fonts[0].toStdString();
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("visível")));
+    EXPECT_FALSE(text.contains(QStringLiteral("LICENCA")));
+    Tool("pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, File("licenca")});
+    const QImage img(File("licenca.png"));
+    ASSERT_FALSE(img.isNull());
+    auto ink = [&](double left, double right) {
+        int dark = 0;
+        for (int y = int(5 / 25.4 * 96); y < int(15 / 25.4 * 96); ++y)
+            for (int x = int(left / 25.4 * 96); x < int(right / 25.4 * 96); ++x) dark += qGray(img.pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_GT(ink(10, 90), 300) << "the outlined text";
+    EXPECT_GT(ink(100, 180), 300);
 }
