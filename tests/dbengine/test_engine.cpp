@@ -73,7 +73,7 @@ TEST_F(Engine, ExpressionsGiveOracleResults) {
         {"select count(*) from dual where '*BDE*USER NAME' like '*BDE*%'", {}, "1"},
         {"select count(*) from dual where 'BDE USER' like '*BDE*%'", {}, "0"},
         // USER; the unqualified and the qualified dual
-        {"select user \"USER\" from dual", {}, "TARBO"},
+        {"select user \"USER\" from dual", {}, "APP"},
         {"select count(*) from tarbo.dual", {}, "1"},
         // one bind name, one value; parameters typed
         {"select :a + :A * 10 from dual", {{"a", Value::Int(2)}}, "22"},
@@ -350,15 +350,15 @@ TEST_F(Engine, LoginErrorsAreClearAndChangeNothing) {
     const Case cases[] = {
         {missing, "ORA-12154: TNS:could not resolve the connect identifier specified"},
         {Params("fulano", "secret"), "ORA-01017: invalid username/password; logon denied"},
-        {Params("tarbo", "errada"), "ORA-01017: invalid username/password; logon denied"},
-        {Params("tarbo", ""), "ORA-01017: invalid username/password; logon denied"},
+        {Params("app", "errada"), "ORA-01017: invalid username/password; logon denied"},
+        {Params("app", ""), "ORA-01017: invalid username/password; logon denied"},
     };
     for (const auto& cs : cases) EXPECT_EQ(ErrorOf([&] { dbe::Login(cs.params); }), cs.message);
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/nao_existe"));
     // user names are not case-sensitive; passwords are
-    dbe::DbHandle h = dbe::Login(Params("TaRbO", "secret"));
+    dbe::DbHandle h = dbe::Login(Params("ApP", "secret"));
     handles_.push_back(h);
-    EXPECT_EQ(dbe::Resolve(h).userName(), "TARBO");
+    EXPECT_EQ(dbe::Resolve(h).userName(), "APP");
 }
 
 TEST_F(Engine, HandlesAreValidatedAndOwnedBySessions) {

@@ -29,6 +29,10 @@ struct ErpFixture {
                            "INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES "
                            "(1, 'Comércio Ltda', x'" + Hex(logo) + "'),"
                            "(2, 'Indústria Sem Logo S/A', NULL);");
+        // The log of LogSessionPreparation; the tests read it as the user, whose grants
+        // are read when it logs in.
+        dbe::catalog::Exec(dir, "tarbo", "CREATE TABLE T_LOG (EVENTO VARCHAR2(20), VALOR NUMBER);");
+        dbe::catalog::Grant(dir, "SELECT", "TARBO.T_LOG", user);
     }
     ~ErpFixture() {
         std::error_code ec;
@@ -48,10 +52,10 @@ struct ErpFixture {
         return dbe::Login(p, session);
     }
 
-    // A persistent log table and routine bodies that write to it, so that a test can see
-    // which session-preparing statements an own login ran (and with what company).
+    // Routine bodies that write to the log table T_LOG, so that a test can see which
+    // session-preparing statements an own login ran (and with what company). The routines
+    // write it as its owner (TARBO).
     void LogSessionPreparation() const {
-        dbe::catalog::Exec(dir, "tarbo", "CREATE TABLE T_LOG (EVENTO VARCHAR2(20), VALOR NUMBER);");
         dbe::catalog::PutRoutine(dir, "TARBO.SET_NLS_PARAMETERS", "PROCEDURE", "",
                                  "INSERT INTO tarbo.t_log (EVENTO) VALUES ('NLS');"
                                  "SELECT SESSION_SET('NLS_DATE_FORMAT', 'DD/MM/YYYY') FROM tarbo.dual;"

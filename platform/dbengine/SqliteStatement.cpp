@@ -1,0 +1,38 @@
+// Compiled into the engine and the shell extension (where every sqlite3_* call goes
+// through the shell's API table).
+#ifdef DBE_SQLITE_EXTENSION
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
+#include <sqlite3.h>
+#endif
+
+#include "dbengine/SqliteStatement.h"
+
+namespace dbe {
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(st_); }
+
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(st_);
+        st_ = other.st_;
+        other.st_ = nullptr;
+    }
+    return *this;
+}
+
+int SqliteStatement::prepare(sqlite3* db, const char* sql, int bytes, const char** tail) {
+    sqlite3_finalize(st_);
+    st_ = nullptr;
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, bytes, &st, tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return rc;
+    }
+    st_ = st;
+    return rc;
+}
+
+}  // namespace dbe
