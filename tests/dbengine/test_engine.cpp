@@ -1,5 +1,6 @@
 // The engine on a real database folder: Oracle statements, routines, sessions and handles.
 #include <ctime>
+#include <fstream>
 
 #include "EngineFixture.h"
 #include "dbengine/OraFormat.h"
@@ -415,4 +416,33 @@ TEST(EnginePasswords, HashesAreSaltedAndVerified) {
     EXPECT_FALSE(dbe::VerifyPassword("Segredo", a));
     EXPECT_FALSE(dbe::VerifyPassword("segredo", "segredo"));
     EXPECT_FALSE(dbe::VerifyPassword("segredo", "pbkdf2-sha256$x$00$00"));
+}
+
+TEST_F(Engine, FilesAreOwnerOnlyAndAFileThatCannotBeUsedIsNamed) {
+    // what the catalog helpers create is readable by its owner only
+    char tmpl[] = "/tmp/dbengine_mode_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string fresh = tmpl;
+    Build(fresh);
+    for (const auto& e : std::filesystem::directory_iterator(fresh))
+        EXPECT_EQ(std::filesystem::status(e.path()).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << e.path();
+    std::filesystem::remove_all(fresh);
+
+    // a file that is no database, written over a schema file, then over the catalog
+    const std::string junk = dir_ + "/tarbo_fis.db";
+    std::ofstream(junk, std::ios::trunc) << std::string(5000, 'x');
+    EXPECT_EQ(ErrorOf([&] { dbe::Login(Params()); }),
+              "ORA-01157: cannot identify/lock data file " + junk + " - file is not a database");
+    std::ofstream(dir_ + "/sys.db", std::ios::trunc) << "SQLite format 3";
+    EXPECT_EQ(ErrorOf([&] { dbe::Login(Params()); }).substr(0, 50 + dir_.size()),
+              ("ORA-01157: cannot identify/lock data file " + dir_ + "/sys.db - ").substr(0, 50 + dir_.size()));
+}
+
+TEST_F(Engine, AFolderWithMoreSchemaFilesThanAConnectionTakesNamesTheFirstOneLeftOver) {
+    for (char c = 'a'; c <= 'i'; ++c) dbe::catalog::CreateSchema(dir_, std::string("extra_") + c);
+    EXPECT_EQ(ErrorOf([&] { dbe::Login(Params()); }),
+              "ORA-01157: cannot identify/lock data file " + dir_ +
+                  "/tarbo_fis.db - a database folder holds at most 10 schema files");
 }

@@ -102,6 +102,12 @@ TEST_F(Tool, CreateWritesPrivateCredentialsAndSqlUsesThem)
     EXPECT_EQ(sel.status, 0) << sel.output;
     EXPECT_EQ(sel.output, "CODIGO_EMPRESA,Razão,DUMMY\n7,\"Comércio, \"\"Filial\"\" Ltda\",X\n");
 
+    Result grants = Erpdb({"grants", dir_});
+    EXPECT_EQ(grants.status, 0);
+    EXPECT_EQ(grants.output.rfind("GRANTEE,PRIVILEGE,OBJECT\n", 0), 0u) << grants.output;
+    EXPECT_NE(grants.output.find("\nCONTADOR,SELECT,TARBO_FIN.TITULO_RECEBER\n"), std::string::npos) << grants.output;
+    EXPECT_EQ(grants.output.find("CONTADOR,DELETE,TARBO_FIN"), std::string::npos) << grants.output;
+
     Result tr = Erpdb({"translate", "select TARBO.PKG_TARBO.Get_Empresa EMPRESA from dual"});
     EXPECT_EQ(tr.status, 0) << tr.output;
     EXPECT_NE(tr.output.find("TARBO__PKG_TARBO__GET_EMPRESA()"), std::string::npos) << tr.output;
@@ -149,6 +155,11 @@ TEST_F(Tool, FailuresExitNonZeroAndChangeNothing)
         EXPECT_NE(r.output.find(k.message), std::string::npos) << r.output;
         EXPECT_EQ(Count("tarbo_fis.empresa"), before);
     }
+    // A credentials file that others may read is refused, its name and the fix given.
+    ASSERT_EQ(chmod((dir_ + "/credentials").c_str(), 0644), 0);
+    Result shared = Erpdb({"sql", dir_, "select 1 from dual"});
+    EXPECT_EQ(shared.status, 1);
+    EXPECT_NE(shared.output.find("chmod 600 " + dir_ + "/credentials"), std::string::npos) << shared.output;
 }
 
 TEST_F(Tool, DemoRefusesAFolderInUseUnlessForced)
