@@ -74,23 +74,7 @@ public:
                                 SQLITE_UTF8);
         if (sqlite3_step(st.get()) != SQLITE_DONE) throw Error(0, sqlite3_errmsg(db_));
     }
-    // Rows of a query as text columns.
-    std::vector<std::vector<std::string>> rows(const char* sql) {
-        SqliteStatement st;
-        if (st.prepare(db_, sql) != SQLITE_OK) throw Error(0, sqlite3_errmsg(db_));
-        std::vector<std::vector<std::string>> out;
-        int rc;
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int i = 0; i < sqlite3_column_count(st.get()); ++i) {
-                const unsigned char* p = sqlite3_column_text(st.get(), i);
-                row.emplace_back(p ? reinterpret_cast<const char*>(p) : "");
-            }
-            out.push_back(std::move(row));
-        }
-        if (rc != SQLITE_DONE) throw Error(0, sqlite3_errmsg(db_));
-        return out;
-    }
+    std::vector<std::vector<std::string>> rows(const char* sql) { return TextRows(db_, sql); }
 
 private:
     sqlite3* db_ = nullptr;

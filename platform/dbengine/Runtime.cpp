@@ -583,24 +583,6 @@ void Exec(sqlite3* db, const std::string& sql) {
     }
 }
 
-// Rows of a query as text columns.
-std::vector<std::vector<std::string>> Rows(sqlite3* db, const std::string& sql) {
-    std::vector<std::vector<std::string>> rows;
-    SqliteStatement st;
-    if (st.prepare(db, sql.c_str()) != SQLITE_OK) throw Error(0, sqlite3_errmsg(db));
-    int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        for (int i = 0; i < sqlite3_column_count(st.get()); ++i) {
-            const unsigned char* p = sqlite3_column_text(st.get(), i);
-            row.emplace_back(p ? reinterpret_cast<const char*>(p) : "");
-        }
-        rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE) throw Error(0, sqlite3_errmsg(db));
-    return rows;
-}
-
 bool HasTable(sqlite3* db, const std::string& schema, const char* table) {
     SqliteStatement st;
     const std::string sql = "SELECT 1 FROM " + core::QuotedIdent(schema) + ".sqlite_schema WHERE type = 'table' AND name = ?1";
@@ -654,17 +636,17 @@ const Builtin kBuiltins[] = {
 CatalogData ReadCatalog(sqlite3* db, const std::string& schema) {
     const std::string s = core::QuotedIdent(schema) + ".";
     CatalogData c;
-    for (auto& row : Rows(db, "SELECT NAME, VALUE FROM " + s + "engine_setting"))
+    for (auto& row : TextRows(db, "SELECT NAME, VALUE FROM " + s + "engine_setting"))
         c.settings[core::UpperAscii(row[0])] = row[1];
-    for (auto& row : Rows(db, "SELECT NAME, DDL FROM " + s + "engine_session_table"))
+    for (auto& row : TextRows(db, "SELECT NAME, DDL FROM " + s + "engine_session_table"))
         c.sessionTables.emplace_back(core::UpperAscii(row[0]), row[1]);
-    for (auto& row : Rows(db, "SELECT NAME, KIND, PARAMS, BODY FROM " + s + "engine_routine"))
+    for (auto& row : TextRows(db, "SELECT NAME, KIND, PARAMS, BODY FROM " + s + "engine_routine"))
         c.routines.push_back({core::UpperAscii(row[0]), core::UpperAscii(row[1]), row[2], row[3]});
-    for (auto& row : Rows(db, "SELECT NAME, PASSWORD_HASH FROM " + s + "engine_role"))
+    for (auto& row : TextRows(db, "SELECT NAME, PASSWORD_HASH FROM " + s + "engine_role"))
         c.roles[core::UpperAscii(row[0])] = row[1];
     c.hasGrants = HasTable(db, schema, "engine_grant");
     if (c.hasGrants) {
-        for (auto& row : Rows(db, "SELECT GRANTEE, PRIVILEGE, OBJECT FROM " + s + "engine_grant")) {
+        for (auto& row : TextRows(db, "SELECT GRANTEE, PRIVILEGE, OBJECT FROM " + s + "engine_grant")) {
             Privilege p;
             if (ParsePrivilege(row[1], p)) c.privileges.grant(row[0], p, row[2]);
         }

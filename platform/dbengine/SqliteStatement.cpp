@@ -9,6 +9,8 @@ SQLITE_EXTENSION_INIT3
 
 #include "dbengine/SqliteStatement.h"
 
+#include "dbengine/Engine.h"
+
 namespace dbe {
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(st_); }
@@ -33,6 +35,23 @@ int SqliteStatement::prepare(sqlite3* db, const char* sql, int bytes, const char
     }
     st_ = st;
     return rc;
+}
+
+std::vector<std::vector<std::string>> TextRows(sqlite3* db, const std::string& sql) {
+    SqliteStatement st;
+    if (st.prepare(db, sql.c_str()) != SQLITE_OK) throw Error(0, sqlite3_errmsg(db));
+    std::vector<std::vector<std::string>> rows;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int i = 0; i < sqlite3_column_count(st.get()); ++i) {
+            const unsigned char* p = sqlite3_column_text(st.get(), i);
+            row.emplace_back(p ? reinterpret_cast<const char*>(p) : "");
+        }
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) throw Error(0, sqlite3_errmsg(db));
+    return rows;
 }
 
 }  // namespace dbe

@@ -1,6 +1,9 @@
 #pragma once
 // Owner of one prepared SQLite statement: finalized when the owner goes. Internal to the
 // engine (the runtime, the connection and the catalog helpers); sqlite3.h stays out.
+#include <string>
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -26,5 +29,8 @@ public:
 private:
     sqlite3_stmt* st_ = nullptr;
 };
+
+// Every row of a query as text columns (NULL as ""). Throws dbe::Error with SQLite's message.
+std::vector<std::vector<std::string>> TextRows(sqlite3* db, const std::string& sql);
 
 }  // namespace dbe
