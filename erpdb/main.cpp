@@ -47,7 +47,7 @@ const char* const kUsage =
     "      random password, written to DIR/credentials\n"
     "  erpdb demo DIR [--scale N] [--seed S] [--date YYYY-MM-DD] [--force]\n"
     "      a database filled with demo data (scale 1: a small company); refuses a\n"
-    "      folder that is not empty unless --force (which replaces the database files)\n"
+    "      folder that is not empty unless --force (which replaces only what erpdb made)\n"
     "  erpdb sql DIR [--user U] [--timeout SECONDS] [--] \"STATEMENT\"\n"
     "      runs one Oracle-dialect statement as user U (default: the one of\n"
     "      DIR/credentials) and prints its rows as CSV; the password comes from\n"
