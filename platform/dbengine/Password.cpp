@@ -50,23 +50,8 @@ bool Derive(const std::string& password, const unsigned char* salt, int saltLen,
                              iterations, EVP_sha256(), outLen, out) == 1;
 }
 
-}  // namespace
-
-std::string HashPassword(const std::string& password) { return HashPassword(password, 100000); }
-
-std::string HashPassword(const std::string& password, int iterations) {
-    if (iterations < 1) iterations = 1;
-    unsigned char salt[kSaltBytes];
-    unsigned char hash[kHashBytes];
-    if (RAND_bytes(salt, sizeof salt) != 1) throw Error(0, "Could not generate a password salt");
-    if (!Derive(password, salt, sizeof salt, iterations, hash, sizeof hash))
-        throw Error(0, "Could not hash the password");
-    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + ToHex(salt, sizeof salt) +
-           "$" + ToHex(hash, sizeof hash);
-}
-
 // The parts of a stored hash "scheme$iter$salt$hash"; false when it is no such hash.
-static bool ParseHash(const std::string& stored, int& iterations, std::vector<unsigned char>& salt,
+bool ParseHash(const std::string& stored, int& iterations, std::vector<unsigned char>& salt,
                std::vector<unsigned char>& expected) {
     size_t a = stored.find('$');
     if (a == std::string::npos || stored.compare(0, a, kScheme) != 0) return false;
@@ -82,6 +67,21 @@ static bool ParseHash(const std::string& stored, int& iterations, std::vector<un
     if (!FromHex(stored.substr(b + 1, c - b - 1), salt) || !FromHex(stored.substr(c + 1), expected))
         return false;
     return !salt.empty() && !expected.empty() && expected.size() <= 64;
+}
+
+}  // namespace
+
+std::string HashPassword(const std::string& password) { return HashPassword(password, 100000); }
+
+std::string HashPassword(const std::string& password, int iterations) {
+    if (iterations < 1) iterations = 1;
+    unsigned char salt[kSaltBytes];
+    unsigned char hash[kHashBytes];
+    if (RAND_bytes(salt, sizeof salt) != 1) throw Error(0, "Could not generate a password salt");
+    if (!Derive(password, salt, sizeof salt, iterations, hash, sizeof hash))
+        throw Error(0, "Could not hash the password");
+    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + ToHex(salt, sizeof salt) +
+           "$" + ToHex(hash, sizeof hash);
 }
 
 bool VerifyPassword(const std::string& password, const std::string& stored) {
