@@ -1,7 +1,7 @@
 // erpdb: creates, fills and queries the ERP database of a folder.
 //
 //   erpdb create DIR [--user NAME]
-//   erpdb demo DIR [--scale N] [--seed S] [--date YYYY-MM-DD] [--force]
+//   erpdb demo DIR [--scale N] [--seed S] [--date YYYY-MM-DD] [--force] [--inconsistent]
 //   erpdb sql DIR [--user U] [--timeout SECONDS] [--] "STATEMENT"
 //   erpdb grants DIR
 //   erpdb translate "STATEMENT"
@@ -27,6 +27,7 @@
 #include "Credentials.h"
 #include "Database.h"
 #include "Demo.h"
+#include "Inconsistent.h"
 #include "Routines.h"
 #include "Schema.h"
 #include "core/Exception.h"
@@ -45,9 +46,11 @@ const char* const kUsage =
     "  erpdb create DIR [--user NAME]\n"
     "      an empty database (schemas, catalog, routines); NAME (default CONTADOR) gets a\n"
     "      random password, written to DIR/credentials\n"
-    "  erpdb demo DIR [--scale N] [--seed S] [--date YYYY-MM-DD] [--force]\n"
+    "  erpdb demo DIR [--scale N] [--seed S] [--date YYYY-MM-DD] [--force] [--inconsistent]\n"
     "      a database filled with demo data (scale 1: a small company); refuses a\n"
-    "      folder that is not empty unless --force (which replaces only what erpdb made)\n"
+    "      folder that is not empty unless --force (which replaces only what erpdb made);\n"
+    "      --inconsistent: bank accounts without an accounting account, so that the\n"
+    "      balance sheet fails with CTB_ONLINE and lists the inconsistencies\n"
     "  erpdb sql DIR [--user U] [--timeout SECONDS] [--] \"STATEMENT\"\n"
     "      runs one Oracle-dialect statement as user U (default: the one of\n"
     "      DIR/credentials) and prints its rows as CSV; the password comes from\n"
@@ -167,7 +170,7 @@ private:
 
 int Demo(int argc, char** argv)
 {
-    Args a = Parse(argc, argv, 2, {"--scale", "--seed", "--date"}, {"--force"});
+    Args a = Parse(argc, argv, 2, {"--scale", "--seed", "--date"}, {"--force", "--inconsistent"});
     if (a.positional.size() != 1) throw UsageError("demo needs one folder");
     const std::string dir = a.positional[0];
     DemoOptions o;
@@ -195,6 +198,7 @@ int Demo(int argc, char** argv)
         CreateDatabase(dir, false);
         DemoResult r = FillDemo(dir, o);
         std::vector<Credentials> logins = CreateDemoLogins(dir);
+        const int inconsistent = a.options.count("--inconsistent") ? MakeInconsistent(dir) : 0;
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         int64_t titles = 0;
         for (const auto& [t, n] : r.rows)
@@ -204,6 +208,9 @@ int Demo(int argc, char** argv)
                   << "Users:";
         for (const auto& c : logins) std::cout << " " << c.userName;
         std::cout << "; credentials in " << CredentialsPath(dir) << "\n";
+        if (inconsistent)
+            std::cout << "Inconsistent accounting: " << inconsistent
+                      << " bank accounts without an accounting account (the balance sheet fails with CTB_ONLINE)\n";
     } catch (...) {
         // Leave no half-filled database behind.
         std::error_code ec;

@@ -3,6 +3,7 @@
 // core::Exception; EAbort is the silent abort that ends an action without a message.
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace core {
 
@@ -22,6 +23,17 @@ public:
 class EConvertError : public Exception {
 public:
     using Exception::Exception;
+};
+
+// A file that could not be created or written. The message names the file and says why
+// ("Não foi possível gravar o arquivo \"/x/rel.xlsx\": a pasta não existe."); ErrorCode is
+// the errno of the failure (0 when it came from a library without one).
+class EFileError : public Exception {
+public:
+    EFileError(const std::string& message, std::string fileName, int errorCode)
+        : Exception(message), FileName(std::move(fileName)), ErrorCode(errorCode) {}
+    std::string FileName;
+    int ErrorCode = 0;
 };
 
 // The silent abort: ends the current action; the dispatcher shows nothing for it.

@@ -9,6 +9,7 @@
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/Menus.h"
+#include "ui/StdCtrls.h"
 
 namespace ui {
 
@@ -260,6 +261,10 @@ QColor ColorFrom(const QVariant& v) {
 
 }  // namespace
 
+namespace {
+bool inToolBar(const QWidget* w) { return w->parentWidget() && dynamic_cast<const ToolBar*>(w->parentWidget()); }
+}  // namespace
+
 QColor ColorFromProperty(const QVariant& v) { return ColorFrom(v); }
 Align AlignFromProperty(const std::string& n) { return AlignFromName(n); }
 
@@ -275,8 +280,9 @@ bool ControlBase::SetProperty(const std::string& name, const QVariant& v) {
     else if (name == "Enabled") SetEnabled(v.toBool());
     else if (name == "Left") w->move(v.toInt(), w->y());
     else if (name == "Top") w->move(w->x(), v.toInt());
-    else if (name == "Width") w->resize(v.toInt(), w->height());
-    else if (name == "Height") w->resize(w->width(), v.toInt());
+    // In a tool bar's row a control keeps the width and height it is given.
+    else if (name == "Width") inToolBar(w) ? w->setFixedWidth(v.toInt()) : w->resize(v.toInt(), w->height());
+    else if (name == "Height") inToolBar(w) ? w->setFixedHeight(v.toInt()) : w->resize(w->width(), v.toInt());
     else if (name == "Color") {
         QPalette p = w->palette();
         const QColor c = ColorFrom(v);

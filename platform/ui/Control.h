@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include <QColor>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -143,6 +144,10 @@ protected:
         return Base::event(e);
     }
 };
+
+// A colour as stored definitions write it: "clWhite", "clBtnShadow"... or "#rrggbb"
+// (anything QColor reads). Throws core::Exception for an unknown colour.
+QColor ColorFromProperty(const QVariant& v);
 
 // Lays out the children of a container by their Align setting (top, bottom, left,
 // right, then client fills the rest); children without alignment keep their geometry.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 
+#include "core/Exception.h"
 #include "core/Strings.h"
 #include "data/Data.h"
 #include "ui/Application.h"
@@ -337,22 +338,45 @@ GridColumn* GridTableView::ColumnByName(const std::string& name) {
     return nullptr;
 }
 
+bool GridTableView::SetColumnProperty(const std::string& column, const std::string& name, const QVariant& v) {
+    GridColumn* c = ColumnByName(column);
+    if (!c) throw core::Exception("Component '" + column + "' not found");
+    if (name == "FieldName") c->FieldName = S(v.toString());
+    else if (name == "Caption") c->Caption = S(v.toString());
+    else if (name == "Visible") c->Visible = v.toBool();
+    else if (name == "Width") c->Width = v.toInt();
+    else if (name == "MinWidth") c->MinWidth = v.toInt();
+    else if (name == "Editable") c->Editable = v.toBool();
+    else if (name == "CheckBox") c->CheckBox = v.toBool();
+    else if (name == "CheckedValue") c->CheckedValue = S(v.toString());
+    else if (name == "UncheckedValue") c->UncheckedValue = S(v.toString());
+    else if (name == "HeaderAlignment") {
+        const QString a = v.toString();
+        if (a == QLatin1String("taLeftJustify")) c->HeaderAlignment = Qt::AlignLeft;
+        else if (a == QLatin1String("taRightJustify")) c->HeaderAlignment = Qt::AlignRight;
+        else if (a == QLatin1String("taCenter")) c->HeaderAlignment = Qt::AlignHCenter;
+        else throw core::Exception("unknown alignment " + S(a));
+    } else return false;
+    ApplyColumns();
+    return true;
+}
+
 void GridTableView::resolve() {
     db::DataSet* ds = DataSet();
-    const bool open = ds && ds->Active();
-    if (columns_.empty() && open) {
+    if (columns_.empty() && ds && ds->Active()) {
         for (int i = 0; i < ds->FieldCount(); ++i) AddColumn(ds->Fields(i).FieldName(), ds->Fields(i).FieldName());
     }
+    ApplyColumns();
+}
+
+void GridTableView::ApplyColumns() {
+    db::DataSet* ds = DataSet();
+    const bool open = ds && ds->Active();
     for (auto& c : columns_) {
         c.fieldIndex = -1;
         if (open && !c.FieldName.empty())
             if (db::Field* f = ds->FindField(c.FieldName)) c.fieldIndex = f->Index();
     }
-    model_->Reset();
-    ApplyColumns();
-}
-
-void GridTableView::ApplyColumns() {
     model_->Reset();
     for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
         const GridColumn& c = columns_[static_cast<size_t>(i)];
@@ -367,6 +391,14 @@ void GridTableView::ApplyColumns() {
 void GridTableView::SetColumnAutoWidth(bool on) {
     autoWidth_ = on;
     horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (!on) return;
+    // A check-box column keeps its width; the other columns share the rest.
+    for (int i = 0; i < static_cast<int>(columns_.size()) && i < horizontalHeader()->count(); ++i) {
+        const GridColumn& c = columns_[static_cast<size_t>(i)];
+        if (!c.CheckBox || c.Width <= 0) continue;
+        horizontalHeader()->setSectionResizeMode(i, QHeaderView::Fixed);
+        horizontalHeader()->resizeSection(i, c.Width);
+    }
 }
 
 void GridTableView::ApplyBestFit() {
@@ -394,11 +426,11 @@ std::string GridTableView::FooterText() const {
 void GridTableView::updateFooter() {
     if (footerColumn_ < 0) {
         footer_->hide();
-        setViewportMargins(0, 0, 0, 0);
+        keepFooterMargin();
         return;
     }
     const int h = fontMetrics().height() + 6;
-    setViewportMargins(0, 0, 0, h);
+    keepFooterMargin();
     std::string text;
     Dispatch(this, [&] { text = FooterText(); });
     footer_->setText(Q(text));
@@ -408,6 +440,21 @@ void GridTableView::updateFooter() {
     footer_->setGeometry(frameWidth() + x + 2, height() - frameWidth() - h, std::max(80, columnWidth(footerColumn_)), h);
     footer_->show();
     model_->SyncRowCount();
+}
+
+int GridTableView::footerHeight() const { return footerColumn_ < 0 ? 0 : fontMetrics().height() + 6; }
+
+void GridTableView::keepFooterMargin() {
+    // The table sets the top margin for its column titles; only the bottom one is the footer's.
+    QMargins m = viewportMargins();
+    if (m.bottom() == footerHeight()) return;
+    m.setBottom(footerHeight());
+    setViewportMargins(m);
+}
+
+void GridTableView::updateGeometries() {
+    Control<QTableView>::updateGeometries();
+    keepFooterMargin();
 }
 
 void GridTableView::resizeEvent(QResizeEvent* e) {

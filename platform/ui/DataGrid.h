@@ -122,6 +122,10 @@ public:
     std::vector<GridColumn>& Columns() { return columns_; }
     GridColumn& AddColumn(const std::string& name, const std::string& fieldName = "");
     GridColumn* ColumnByName(const std::string& name);
+    // Stored definitions: a property of a declared column (FieldName, Caption, Visible,
+    // Width, MinWidth, Editable, CheckBox, CheckedValue, UncheckedValue, HeaderAlignment
+    // = taLeftJustify/taCenter/taRightJustify); false when the name is unknown.
+    bool SetColumnProperty(const std::string& column, const std::string& name, const QVariant& value);
     // Re-reads the columns (bindings, visibility, captions).
     void ApplyColumns();
     // Automatic column width: columns share the grid's width; off: sized to content.
@@ -151,10 +155,13 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void updateGeometries() override;
 
 private:
     void resolve();
     void updateFooter();
+    int footerHeight() const;
+    void keepFooterMargin();
     db::DataSource* source_ = nullptr;
     DataSetModel* model_ = nullptr;
     std::vector<GridColumn> columns_;

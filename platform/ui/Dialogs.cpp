@@ -218,12 +218,12 @@ bool SaveDialog::Execute() {
 }
 
 PrintDialog::PrintDialog() = default;
-PrintDialog::~PrintDialog() { delete printer_; }
+PrintDialog::~PrintDialog() = default;
 
 QPrinter& PrintDialog::Printer() {
     if (!printer_) {
         Application::Instance();
-        printer_ = new QPrinter(QPrinter::HighResolution);
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
     return *printer_;
 }

@@ -23,9 +23,13 @@ std::deque<std::function<void(Form&)>>& ModalActions() {
     static std::deque<std::function<void(Form&)>> q;
     return q;
 }
-// The offscreen platform (headless runs) has no stacking order to change.
+// The offscreen platform (headless runs) has no stacking order to change, and it keeps a
+// hidden window as the focus window: shown again, that window would never become the
+// application's active window (no focus, no shortcuts), so it is made active directly.
 void RaiseAndActivate(QWidget* w) {
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+    else if (QGuiApplication::focusWindow() == w->windowHandle() && QApplication::activeWindow() != w)
+        QApplication::setActiveWindow(w);
     w->activateWindow();
 }
 }  // namespace
@@ -166,9 +170,28 @@ bool Form::SetProperty(const std::string& name, const QVariant& v) {
         CenterOnScreen = s == "poScreenCenter" || s == "poDesktopCenter" || s == "poMainFormCenter" ||
                          s == "poOwnerFormCenter";
     } else if (name == "BorderStyle") {
+        // A derived window's definition may change its base's border, so each style sets
+        // both the frame and whether the size is fixed.
         const QString s = v.toString();
-        if (s == "bsNone") setWindowFlag(Qt::FramelessWindowHint, true);
-        else if (s == "bsSingle" || s == "bsDialog") setProperty("balanco_fixed", true);
+        setWindowFlag(Qt::FramelessWindowHint, s == "bsNone");
+        setProperty("balanco_fixed", s == "bsSingle" || s == "bsDialog" || s == "bsToolWindow");
+    } else if (name == "BorderIcons") {
+        // "biSystemMenu,biMinimize,biMaximize": the title bar's buttons.
+        const QString s = v.toString();
+        setWindowFlag(Qt::CustomizeWindowHint, true);
+        setWindowFlag(Qt::WindowTitleHint, true);
+        setWindowFlag(Qt::WindowSystemMenuHint, s.contains("biSystemMenu"));
+        setWindowFlag(Qt::WindowCloseButtonHint, s.contains("biSystemMenu"));
+        setWindowFlag(Qt::WindowMinimizeButtonHint, s.contains("biMinimize"));
+        setWindowFlag(Qt::WindowMaximizeButtonHint, s.contains("biMaximize"));
+    } else if (name == "FontColor") {
+        // The form's text colour, which its controls inherit.
+        QPalette p = palette();
+        const QColor c = ColorFromProperty(v);
+        p.setColor(QPalette::WindowText, c);
+        p.setColor(QPalette::Text, c);
+        p.setColor(QPalette::ButtonText, c);
+        setPalette(p);
     } else if (name == "WindowState") {
         if (v.toString() == "wsMaximized") setWindowState(Qt::WindowMaximized);
     } else if (name == "PopupMenu") {

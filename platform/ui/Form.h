@@ -101,7 +101,8 @@ public:
     T& Get(const std::string& name) const;
 
     // Stored definitions: form-level properties (Caption, KeyPreview, ClientWidth,
-    // ClientHeight, Color, Position, BorderStyle, WindowState, PopupMenu) and events.
+    // ClientHeight, Color, FontColor, Position, BorderStyle, BorderIcons, WindowState,
+    // PopupMenu) and events.
     virtual bool SetProperty(const std::string& name, const QVariant& value);
     virtual bool BindEvent(const std::string& event, const std::any& handler);
 

@@ -23,6 +23,22 @@ namespace ui {
 
 namespace {
 
+#ifdef BALANCO_UI_DATA
+// Stands for a declared column of a grid table view while its definition is read: the
+// column lives in the view, this object only carries its name among the window's
+// components, so that a later definition can change it by name.
+class GridColumnRef : public QObject {
+public:
+    GridColumnRef(GridTableView* view, const std::string& name) : QObject(view), view_(view) {
+        setObjectName(Q(name));
+    }
+    bool Set(const std::string& prop, const QVariant& v) { return view_->SetColumnProperty(S(objectName()), prop, v); }
+
+private:
+    GridTableView* view_;
+};
+#endif
+
 std::map<std::string, FormLoader::Factory>& Classes() {
     static std::map<std::string, FormLoader::Factory> m;
     if (m.empty()) {
@@ -185,6 +201,10 @@ private:
                 } else ok = form_.SetProperty(name, v);
             } else if (auto* c = dynamic_cast<ControlBase*>(obj)) {
                 ok = c->SetProperty(name, v);
+#ifdef BALANCO_UI_DATA
+            } else if (auto* col = dynamic_cast<GridColumnRef*>(obj)) {
+                ok = col->Set(name, v);
+#endif
             } else if (auto* m = dynamic_cast<MenuItem*>(obj)) {
                 ok = true;
                 if (name == "Caption" || name == "text") m->SetCaption(S(v.toString()));
@@ -247,6 +267,15 @@ private:
             menu->AddExisting(item);
             return item;
         }
+#ifdef BALANCO_UI_DATA
+        if (cls == "GridColumn") {
+            auto* view = dynamic_cast<GridTableView*>(parent);
+            if (!view) Fail("grid column " + name + " outside a grid table view");
+            view->AddColumn(name);
+            view->ApplyColumns();
+            return new GridColumnRef(view, name);
+        }
+#endif
         auto it = Classes().find(cls);
         if (it == Classes().end()) Fail("unknown class '" + cls + "' of " + name);
         auto* pw = qobject_cast<QWidget*>(parent ? parent : &form_);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QShortcutEvent>
 #include <QWidget>
 
 #include "ui/Application.h"
@@ -39,6 +42,24 @@ void MenuItem::Click() {
     }
 }
 
+bool MenuItem::event(QEvent* e) {
+    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
+        const QKeySequence key = static_cast<QShortcutEvent*>(e)->key();
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+            for (QAction* a : w->actions()) {
+                auto* item = dynamic_cast<MenuItem*>(a);
+                if (item && item->isEnabled() && item->shortcut() == key) {
+                    item->Click();
+                    return true;
+                }
+            }
+            if (w->isWindow()) break;
+        }
+        return true;
+    }
+    return QAction::event(e);
+}
+
 PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent) {}
 
 std::string PopupMenu::Name() const { return S(objectName()); }
@@ -72,6 +93,10 @@ MenuItem* PopupMenu::FindItem(const std::string& name) const {
 void PopupMenu::AttachTo(QWidget* w) {
     if (std::find(owners_.begin(), owners_.end(), w) != owners_.end()) return;
     owners_.push_back(w);
+    if (!filtering_ && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(this);
+        filtering_ = true;
+    }
     // Each item's shortcut acts while the focus is inside an owner.
     for (MenuItem* i : items_) w->addAction(i);
     w->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -88,6 +113,22 @@ void PopupMenu::DetachFrom(QWidget* w) {
     owners_.erase(it);
     for (MenuItem* i : items_) w->removeAction(i);
     QObject::disconnect(w, &QWidget::customContextMenuRequested, this, nullptr);
+}
+
+bool PopupMenu::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    const bool inside = std::any_of(owners_.begin(), owners_.end(),
+                                    [w](QWidget* o) { return o == w || o->isAncestorOf(w); });
+    if (!inside) return false;
+    const QKeySequence pressed(static_cast<QKeyEvent*>(e)->keyCombination());
+    for (MenuItem* i : items_) {
+        if (i->isEnabled() && !i->shortcut().isEmpty() && i->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+            e->ignore();  // not overridden: the shortcut runs
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace ui

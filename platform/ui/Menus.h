@@ -24,6 +24,12 @@ public:
     std::string ShortCutText() const;
     // Runs OnClick through the dispatcher (what choosing the item does).
     void Click();
+
+protected:
+    // A key that several owners' items share (the window's and a control's) goes to the
+    // enabled item of the owner nearest the focused control, as the focused control's own
+    // menu comes first.
+    bool event(QEvent* e) override;
 };
 
 class PopupMenu : public QMenu {
@@ -41,7 +47,14 @@ public:
     void AttachTo(QWidget* w);
     void DetachFrom(QWidget* w);
 
+protected:
+    // The items' shortcuts win over the focused control's own use of the same keys (Ctrl+Z
+    // in an edit is the menu's, not the edit's undo), as menu shortcuts do on the platform
+    // the windows are written for.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    bool filtering_ = false;
     std::vector<MenuItem*> items_;
     std::vector<QWidget*> owners_;
 };

@@ -1,9 +1,13 @@
 #include "ui/StdCtrls.h"
 
+#include <algorithm>
+
 #include <QChildEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTextBlock>
 
 #include "core/Exception.h"
@@ -58,12 +62,44 @@ void SpeedButton::SetGlyph(const std::string& file) {
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 }
 
+int SpeedButton::glyphSide() const {
+    // The glyph above the caption shrinks so that both fit the button's height.
+    return std::clamp(height() - fontMetrics().height() - 1, 8, 16);
+}
+
+void SpeedButton::paintEvent(QPaintEvent* e) {
+    if (icon().isNull() || toolButtonStyle() != Qt::ToolButtonTextUnderIcon) {
+        Control<QToolButton>::paintEvent(e);
+        return;
+    }
+    // The style draws the button's frame (raised under the mouse, sunken when down); glyph
+    // and caption are laid out here as one block centred in the button, so that a caption
+    // under a glyph is not cut off in a low tool bar button.
+    QStylePainter p(this);
+    QStyleOptionToolButton opt;
+    initStyleOption(&opt);
+    opt.text.clear();
+    opt.icon = QIcon();
+    p.drawComplexControl(QStyle::CC_ToolButton, opt);
+    const int side = glyphSide();
+    const int line = fontMetrics().height();
+    const int top = std::max(0, (height() - side - line) / 2);
+    const QIcon::Mode mode = !isEnabled() ? QIcon::Disabled : underMouse() ? QIcon::Active : QIcon::Normal;
+    p.drawPixmap((width() - side) / 2, top, icon().pixmap(QSize(side, side), devicePixelRatio(), mode));
+    const QRect textRect(0, top + side, width(), line);
+    style()->drawItemText(&p, textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, palette(),
+                          isEnabled(), text(), QPalette::ButtonText);
+}
+
 bool SpeedButton::Flat() const { return autoRaise(); }
 void SpeedButton::SetFlat(bool f) { setAutoRaise(f); }
 
 bool SpeedButton::SetProperty(const std::string& name, const QVariant& v) {
     if (name == "Flat") SetFlat(v.toBool());
     else if (name == "Glyph") SetGlyph(S(v.toString()));
+    // A speed button keeps the size it is given, also in a tool bar's row.
+    else if (name == "Width") setFixedWidth(v.toInt());
+    else if (name == "Height") setFixedHeight(v.toInt());
     else if (name == "Layout" || name == "NumGlyphs") {
         // Glyph above the caption is the only layout.
     } else if (FontProperty(this, name, v)) {
@@ -85,9 +121,9 @@ void ToolBar::AddItem(QWidget* w) {
     auto* lay = static_cast<QHBoxLayout*>(layout());
     if (lay->indexOf(w) >= 0) return;
     lay->insertWidget(lay->count() - 1, w, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    if (dynamic_cast<SpeedButton*>(w)) {
-        if (w->height() <= 0 || w->height() == 30) w->setFixedHeight(ButtonHeight);
-    }
+    // Items without a height of their own (a new widget is 100 x 30 until given one) take the
+    // bar's button height: buttons, dividers, separator panels.
+    if (w->height() <= 0 || w->height() == 30) w->setFixedHeight(ButtonHeight);
 }
 
 void ToolBar::childEvent(QChildEvent* e) {
@@ -155,12 +191,40 @@ Bevel::Bevel(QWidget* parent) : Control<QFrame>(parent) {
     setFrameShadow(QFrame::Sunken);
 }
 
+void Bevel::paintEvent(QPaintEvent* e) {
+    if (edge_ == Qt::AlignCenter) {
+        QFrame::paintEvent(e);
+        return;
+    }
+    // A line along one edge: shadow, then highlight (sunken) or the other way (raised).
+    QPainter p(this);
+    const bool sunken = frameShadow() != QFrame::Raised;
+    const QColor first = sunken ? palette().color(QPalette::Dark) : palette().color(QPalette::Light);
+    const QColor second = sunken ? palette().color(QPalette::Light) : palette().color(QPalette::Dark);
+    const int w = width(), h = height();
+    auto line = [&](int offset, const QColor& c) {
+        p.setPen(c);
+        if (edge_ == Qt::AlignTop) p.drawLine(0, offset, w - 1, offset);
+        else if (edge_ == Qt::AlignBottom) p.drawLine(0, h - 2 + offset, w - 1, h - 2 + offset);
+        else if (edge_ == Qt::AlignLeft) p.drawLine(offset, 0, offset, h - 1);
+        else p.drawLine(w - 2 + offset, 0, w - 2 + offset, h - 1);
+    };
+    line(0, first);
+    line(1, second);
+}
+
 bool Bevel::SetProperty(const std::string& name, const QVariant& v) {
     if (name == "Shape") {
         const QString s = v.toString();
+        edge_ = s == "bsTopLine"      ? Qt::AlignTop
+                : s == "bsBottomLine" ? Qt::AlignBottom
+                : s == "bsLeftLine"   ? Qt::AlignLeft
+                : s == "bsRightLine"  ? Qt::AlignRight
+                                      : Qt::AlignCenter;
         if (s == "bsBox" || s == "bsFrame") setFrameShape(QFrame::Box);
         else if (s == "bsLeftLine" || s == "bsRightLine") setFrameShape(QFrame::VLine);
         else setFrameShape(QFrame::HLine);
+        update();
     } else if (name == "Style") {
         setFrameShadow(v.toString() == "bsRaised" ? QFrame::Raised : QFrame::Sunken);
     } else return ControlBase::SetProperty(name, v);

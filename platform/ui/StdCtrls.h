@@ -18,7 +18,8 @@
 namespace ui {
 
 // Flat button with a caption ("&Sair": the letter after & is the accelerator) and an
-// optional glyph above it. A click runs OnClick.
+// optional glyph above it, shrunk (down to 8 pixels) so that glyph and caption fit the
+// button's height. A click runs OnClick. In a tool bar it keeps the size it was given.
 class SpeedButton : public Control<QToolButton> {
 public:
     explicit SpeedButton(QWidget* parent = nullptr);
@@ -28,6 +29,12 @@ public:
     bool Flat() const;
     void SetFlat(bool f);
     bool SetProperty(const std::string& name, const QVariant& value) override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    int glyphSide() const;
 };
 
 // A row of buttons, laid out left to right in the order they were added.
@@ -64,11 +71,18 @@ private:
     std::string caption_;
 };
 
-// A line or a box drawn as a bevel.
+// A line or a box drawn as a bevel; the edge lines (Shape bsTopLine, bsBottomLine,
+// bsLeftLine, bsRightLine) run along that edge of the control.
 class Bevel : public Control<QFrame> {
 public:
     explicit Bevel(QWidget* parent = nullptr);
     bool SetProperty(const std::string& name, const QVariant& value) override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    Qt::Alignment edge_ = Qt::AlignCenter;  // AlignCenter: QFrame's own drawing
 };
 
 class Label : public Control<QLabel> {

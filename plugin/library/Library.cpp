@@ -7,8 +7,13 @@
 #include "core/FormatSettings.h"
 #include "core/Strings.h"
 #include "data/Data.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "report/U_RBalancoPatrimonialFinanceiro.h"
 #include "session/U_Datamodule_Library.h"
+#include "session/U_Erro.h"
 #include "session/U_TARBO.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -60,14 +65,25 @@ void LibInit() {
     if (g_state == State::Loaded) return;
     try {
         ui::Application& app = ui::Application::Instance();
-        // The library-wide windows come first (none exists yet in this build), then the
-        // session data module; each is owned by the application object and not shown.
+        // The library-wide windows come first (the lookup windows, then the error window),
+        // then the session data module; each is owned by the application object (a form
+        // made without owner is) and not shown.
+        F_PesquisaGlobal = new TF_PesquisaGlobal(nullptr);
+        F_PesquisaGlobal2 = new TF_PesquisaGlobal2(nullptr);
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5(nullptr);
+        F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report(nullptr);
+        F_Erro = new TF_Erro(nullptr);
         DataModule_Library = new TDataModule_Library(nullptr);
         app.Own(DataModule_Library);
         core::FormatSettings::Current().shortDateFormat = "dd/mm/yyyy";
         core::FormatSettings::Current().dateSeparator = '/';
         g_state = State::Loaded;
     } catch (...) {
+        FreeGlobal(F_PesquisaGlobal);
+        FreeGlobal(F_PesquisaGlobal2);
+        FreeGlobal(F_PesquisaGlobal5);
+        FreeGlobal(F_PesquisaGlobal5Report);
+        FreeGlobal(F_Erro);
         FreeGlobal(DataModule_Library);
         throw;
     }
@@ -78,8 +94,13 @@ void LibDBSync(dbe::DbHandle hostHandle) {
     ui::Application& app = ui::Application::Instance();
     // 1. The hidden top-level window that owns the library's windows.
     app.MainWindow();
-    // 2. The error window becomes the handler of exceptions escaping the windows (once it
-    //    exists in this build; until then the application's default message box shows them).
+    // 2. The error window that exists now becomes the handler of exceptions escaping the
+    //    windows. Should it be gone when an exception comes (after LibExit, from a window
+    //    still open), the application's default message box shows it.
+    app.SetOnException([erro = QPointer<TF_Erro>(F_Erro)](QObject* sender, const std::exception& e) {
+        if (erro) erro->Translate(sender, e);
+        else ui::Application::Instance().ShowException(e);
+    });
     // 3.-4. Close every dataset and the database, then adopt the host's connection; the
     //    engine refuses an unknown handle or one of another session.
     db::Database& database = DataModule_Library->Database1;
@@ -128,8 +149,13 @@ void LibShowBalancoPatrimonialFinanceiro(bool modal) {
 
 void LibExit_() {
     if (g_state == State::Loaded) {
-        // The lookup windows and the error window go first once they exist; then the
-        // session data module, which lets go of an adopted handle without closing it.
+        // The lookup windows and the error window go first; then the session data
+        // module, which lets go of an adopted handle without closing it.
+        FreeGlobal(F_PesquisaGlobal);
+        FreeGlobal(F_PesquisaGlobal2);
+        FreeGlobal(F_PesquisaGlobal5);
+        FreeGlobal(F_PesquisaGlobal5Report);
+        FreeGlobal(F_Erro);
         FreeGlobal(DataModule_Library);
     }
     g_state = State::Closed;

@@ -96,6 +96,11 @@ TEST(PluginAbi, CallingOrder) {
 
     Plugin plugin;
     ASSERT_TRUE(plugin.Load(BALANCO_SO)) << plugin.error();
+    // Start-up ran while loading: the error window exists, hidden, before any export is called.
+    bool errorWindow = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "F_Erro") errorWindow = !w->isVisible();
+    EXPECT_TRUE(errorWindow);
 
     // Before any DBSync the report's first query makes the library log in by itself and
     // prepare its session: national-language settings, then company 1.

@@ -12,8 +12,13 @@
 #include "../session/ErpFixture.h"
 #include "core/FormatSettings.h"
 #include "library/Library.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "report/U_RBalancoPatrimonialFinanceiro.h"
 #include "session/U_Datamodule_Library.h"
+#include "session/U_Erro.h"
 #include "session/U_TARBO.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -70,6 +75,24 @@ TEST_F(LibraryTest, StartUpLeavesTheDatabaseDisconnectedWithItsBuiltInList) {
     EXPECT_EQ(core::FormatSettings::Current().shortDateFormat, "dd/mm/yyyy");
 }
 
+TEST_F(LibraryTest, TheLookupWindowsExistHiddenFromStartUpToLibExit) {
+    const std::vector<ui::Form*> lookups = {F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+                                            F_PesquisaGlobal5Report};
+    std::vector<QPointer<ui::Form>> alive;
+    for (ui::Form* f : lookups) {
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->parentWidget(), nullptr) << "owned by the application object, not a child window";
+        alive.emplace_back(f);
+    }
+    LibExit_();
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
+    for (const auto& f : alive) EXPECT_TRUE(f.isNull()) << "destroyed";
+}
+
 TEST_F(LibraryTest, DBSyncTakesOverTheHostsParameterRows) {
     WriteRows({{"*BDE*SERVER NAME", erp_.dir, 2}, {"*BDE*USER NAME", "CONTADOR", 1}, {"*BDE*LANGUAGE", "3", 4},
                {"*BDE*X*BDE*", "y", 3}});
@@ -88,6 +111,35 @@ TEST_F(LibraryTest, DBSyncTakesOverTheHostsParameterRows) {
     EXPECT_TRUE(d.Params().lines.empty());
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.ActiveLanguage(), 1);
     EXPECT_TRUE(d.Connected());
+}
+
+TEST_F(LibraryTest, TheErrorWindowHandlesExceptionsFromDBSyncUntilLibExit) {
+    ASSERT_TRUE(F_Erro);
+    EXPECT_FALSE(F_Erro->isVisible());
+    auto fail = [] { ui::Dispatch(nullptr, [] { throw core::Exception("ORA-01476: divisor is equal to zero"); }); };
+
+    LibDBSync(host_);
+    std::vector<std::string> shown;
+    ui::Form::OnNextModal([&](ui::Form& f) {
+        shown.push_back(f.Name());
+        f.SetModalResult(ui::mrOk);
+    });
+    {
+        ui::DialogRecorder rec;
+        fail();
+        EXPECT_EQ(rec.Count(), 0);
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{"F_Erro"});
+    EXPECT_EQ(F_Erro->Memo1->Lines(), std::vector<std::string>{"Divisão por zero."});
+
+    // Once LibExit has freed the window, a window still open gets the default message box.
+    LibExit_();
+    EXPECT_EQ(F_Erro, nullptr);
+    ui::DialogRecorder rec;
+    fail();
+    ASSERT_EQ(rec.Count(), 1);
+    EXPECT_EQ(rec.Last().kind, ui::DialogRequest::Kind::Exception);
+    EXPECT_EQ(rec.Last().text, "ORA-01476: divisor is equal to zero");
 }
 
 TEST_F(LibraryTest, LanguageFromTheParameterList) {

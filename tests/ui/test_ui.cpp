@@ -2,9 +2,12 @@
 // stored definitions.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <QPointer>
 #include <QSignalSpy>
 #include <QCalendarWidget>
+#include <QPrinter>
 #include <QTest>
 
 #include "UiTestSupport.h"
@@ -150,6 +153,21 @@ TEST_F(Ui, ShowModalReturnsTheResultSetWhileItRuns) {
     f.form->Close();
 }
 
+TEST_F(Ui, AModalFormShownAgainIsTheActiveWindowWithTheFocus) {
+    // A reused dialog: each showing takes the keyboard again.
+    SmallForm f;
+    for (int i = 0; i < 3; ++i) {
+        Form::OnNextModal([&](Form& form) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+            EXPECT_EQ(QApplication::activeWindow(), &form) << "showing " << i;
+            f.edit2->setFocus();
+            EXPECT_TRUE(f.edit2->hasFocus()) << "showing " << i;
+            form.SetModalResult(mrOk);
+        });
+        EXPECT_EQ(f.form->ShowModal(), mrOk);
+    }
+}
+
 TEST_F(Ui, CreateShowAndDestroyHandlersRunOnceInOrder) {
     std::vector<std::string> events;
     auto* form = new Form();
@@ -270,6 +288,32 @@ TEST_F(Ui, PopupMenuShortcutsActOnlyInsideTheOwner) {
     f.edit1->setFocus();
     QTest::keyClick(f.edit1, Qt::Key_F3);
     EXPECT_EQ(searches, 1);
+}
+
+TEST_F(Ui, TheMenuOfTheControlNearestTheFocusWinsASharedShortcut) {
+    // The window's menu and the edit's menu both answer Enter: inside the edit its own item
+    // runs, elsewhere the window's; a disabled nearer item leaves the key to the window's.
+    SmallForm f;
+    auto* formMenu = new PopupMenu(f.form);
+    auto* editMenu = new PopupMenu(f.form);
+    int ok = 0, search = 0;
+    formMenu->AddItem("OK1", "OK", "Enter", [&](QObject*) { ++ok; });
+    editMenu->AddItem("Localizar1", "Localizar", "Enter", [&](QObject*) { ++search; });
+    f.form->SetPopupMenu(formMenu);
+    f.edit1->SetPopupMenu(editMenu);
+    uitest::ShowActive(*f.form);
+    f.edit1->setFocus();
+    QTest::keyClick(f.edit1, Qt::Key_Return);
+    EXPECT_EQ(search, 1);
+    EXPECT_EQ(ok, 0);
+    f.edit2->setFocus();
+    QTest::keyClick(f.edit2, Qt::Key_Return);
+    EXPECT_EQ(ok, 1);
+    editMenu->FindItem("Localizar1")->setEnabled(false);
+    f.edit1->setFocus();
+    QTest::keyClick(f.edit1, Qt::Key_Return);
+    EXPECT_EQ(ok, 2);
+    EXPECT_EQ(search, 1);
 }
 
 // ---- dialogs, cursor, clipboard, beep ------------------------------------------------
@@ -427,6 +471,15 @@ TEST_F(Ui, SaveAndPrintDialogsCanBeScripted) {
     EXPECT_TRUE(print.Execute());
     EXPECT_EQ(print.FromPage, 2);
     PrintDialog::SetAnswerer(prevPrint);
+
+    // The dialog owns its printer, created on first use and freed with the dialog; it
+    // cannot be copied, so no copy can free the printer a second time.
+    static_assert(!std::is_copy_constructible_v<PrintDialog> && !std::is_copy_assignable_v<PrintDialog>);
+    auto owner = std::make_unique<PrintDialog>();
+    EXPECT_FALSE(owner->HasPrinter());
+    owner->Printer().setDocName("Report");
+    EXPECT_TRUE(owner->HasPrinter());
+    owner.reset();
 }
 
 TEST_F(Ui, DefinitionFaultsNameTheFileAndLine) {

@@ -11,6 +11,7 @@
 #include "data/Data.h"
 #include "ui/DataGrid.h"
 #include "ui/Form.h"
+#include "ui/FormLoader.h"
 
 using namespace ui;
 
@@ -178,6 +179,38 @@ TEST(DataControls, GridTableViewEditsTheCacheColoursCellsAndSumsInTheFooter) {
     EXPECT_EQ(bg(0), QColor(10, 36, 106));
     EXPECT_EQ(fg(1), QColor(Qt::red));    // ATIVO 0
     EXPECT_EQ(fg(2), QColor(Qt::black));  // ATIVO 1
+}
+
+TEST(DataControls, GridColumnsDeclaredInADefinitionBindWhenTheirFieldChanges) {
+    RowsDataSet ds(3);
+    db::DataSource src;
+    src.DataSet_ = &ds;
+    Form form;
+    FormLoader::LoadText(form, R"(<ui version="4.0"><widget class="ui::Form" name="F_Grade">
+      <widget class="ui::GridTableView" name="View1">
+        <widget class="GridColumn" name="grdSel">
+          <property name="CheckBox"><bool>true</bool></property>
+          <property name="Editable"><bool>true</bool></property>
+          <property name="Width"><number>41</number></property>
+        </widget>
+        <widget class="GridColumn" name="grdCol1">
+          <property name="MinWidth"><number>50</number></property>
+          <property name="HeaderAlignment"><enum>taCenter</enum></property>
+        </widget>
+      </widget></widget></ui>)", "grade.ui");
+    auto& view = form.Get<GridTableView>("View1");
+    ASSERT_EQ(view.Columns().size(), 2u);
+    EXPECT_TRUE(view.Columns()[0].CheckBox);
+    EXPECT_EQ(view.Columns()[1].MinWidth, 50);
+    view.SetDataSource(&src);
+    ds.Open();
+    EXPECT_EQ(view.Columns()[1].fieldIndex, -1);
+    view.Columns()[1].FieldName = "NOME";  // bound after the dataset opened
+    view.ApplyColumns();
+    EXPECT_EQ(view.Columns()[1].fieldIndex, 1);
+    EXPECT_EQ(view.model()->data(view.model()->index(0, 1)).toString(), " <Todas>");
+    EXPECT_THROW(FormLoader::LoadText(form, R"(<ui version="4.0"><widget class="ui::Form" name="F_Grade">
+      <widget class="GridColumn" name="solta"/></widget></ui>)", "solta.ui"), core::Exception);
 }
 
 TEST(DataControls, LookupComboSelectsByKeyAndMovesTheListDataSet) {
