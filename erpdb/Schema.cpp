@@ -368,8 +368,10 @@ const std::vector<GrantDdl>& ApplicationGrants()
                               "TARBO_MAT.ALMOXARIFADO", "TARBO_MAT.ESTOQUE", "TARBO_MAT.MATERIAL", "TARBO_MAT.GRUPO",
                               "TARBO_MAT.FAMILIA", "TARBO_VEN.PRODUTO"})
             g.push_back({"SELECT", t});
-        // The error window empties the recorded inconsistencies once it has listed them.
+        // The error window empties the recorded inconsistencies once it has listed them;
+        // a session may look at its own pending ones (session-private).
         g.push_back({"DELETE", "TARBO_FIS.INCONSISTENCIA_CONTABILIZACAO"});
+        g.push_back({"SELECT", "TARBO_FIS.INCONSISTENCIA_PENDENTE"});
         // The session-private tables the system fills and reads itself (the host's
         // parameters, the IN-clause lists).
         for (const char* t : {"TARBO.TARBO_SESSION", "TARBO.CLAUSULA_IN"})

@@ -133,10 +133,11 @@ TEST_F(Privileges, HostileStatementsAreRefusedAndChangeNoFile)
 
 TEST_F(Privileges, RoutinesRunWithTheirOwnersPrivileges)
 {
-    // The application user reads no inconsistency table directly; the owner's routines do.
+    // The application user may only read its pending inconsistencies; the owner's routines write them.
     dbe::Connection& c = Open();
     c.execute("BEGIN TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, 7, 'E', 'D', 'x'); END;");
-    EXPECT_EQ(Run(c, "SELECT count(*) FROM tarbo_fis.inconsistencia_pendente"), kNoTable);
+    EXPECT_EQ(Run(c, "DELETE FROM tarbo_fis.inconsistencia_pendente"), kNoPrivilege);
+    EXPECT_EQ(Number(Scalar(c, "SELECT count(*) FROM tarbo_fis.inconsistencia_pendente")), 1);
     c.execute("BEGIN TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;");
     EXPECT_EQ(Number(Scalar(c, "SELECT count(*) FROM tarbo_fis.inconsistencia_contabilizacao")), 1);
     // A routine body cannot do what its owner may not: TARBO owns no tarbo_fin table.
