@@ -37,7 +37,4 @@ struct Token {
 // throws dbe::Error ORA-01756 / ORA-01740 / ORA-01742; a NUL byte anywhere, ORA-00911.
 std::vector<Token> Lex(const std::string& sql);
 
-// Capitals of a..z only.
-std::string AsciiUpper(std::string s);
-
 }  // namespace dbe
