@@ -1,19 +1,14 @@
 #include "Credentials.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "core/Exception.h"
-#include "core/Strings.h"
 
 namespace erpdb {
+
+namespace {
+const char* const kMarker = "written by erpdb";
+}  // namespace
 
 std::string RandomSecret(size_t length)
 {
@@ -38,79 +33,16 @@ std::string RandomSecret(size_t length)
     return out;
 }
 
-std::string CredentialsPath(const std::string& dir)
-{
-    return (std::filesystem::path(dir) / "credentials").string();
-}
-
-std::string CredentialsPath(const std::string& dir, const std::string& user)
-{
-    return (std::filesystem::path(dir) / ("credentials." + core::UpperAscii(user))).string();
-}
-
 void WriteCredentials(const std::string& path, const Credentials& c)
 {
-    std::string text = "USER NAME=" + c.userName + "\nPASSWORD=" + c.password + "\nROLE NAME=" + c.roleName +
-                       "\nROLE PASSWORD=" + c.rolePassword + "\n";
-    std::string tmp = path + ".tmp";
-    ::unlink(tmp.c_str());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throw core::Exception("Cannot write " + tmp + ": " + std::strerror(errno));
-    ::fchmod(fd, 0600);  // whatever the umask says
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            throw core::Exception("Cannot write " + tmp + ": " + std::strerror(e));
-        }
-        done += static_cast<size_t>(n);
-    }
-    ::fsync(fd);
-    ::close(fd);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int e = errno;
-        ::unlink(tmp.c_str());
-        throw core::Exception("Cannot write " + path + ": " + std::strerror(e));
-    }
+    core::WriteCredentials(path, c, kMarker);
 }
 
-Credentials ReadCredentials(const std::string& path)
+bool WrittenByErpdb(const std::string& path)
 {
     std::ifstream in(path);
-    if (!in) throw core::Exception("Cannot read the credentials file " + path);
-    Credentials c;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string name = core::UpperAscii(core::Trim(line.substr(0, eq)));
-        std::string value = line.substr(eq + 1);
-        if (name == "USER NAME") c.userName = value;
-        else if (name == "PASSWORD") c.password = value;
-        else if (name == "ROLE NAME") c.roleName = value;
-        else if (name == "ROLE PASSWORD") c.rolePassword = value;
-    }
-    return c;
-}
-
-bool FindCredentials(const std::string& dir, const std::string& user, Credentials& out)
-{
-    const std::string wanted = core::UpperAscii(user);
-    for (const std::string& path : {CredentialsPath(dir), CredentialsPath(dir, user)}) {
-        if (!std::filesystem::exists(path)) continue;
-        Credentials c = ReadCredentials(path);
-        if (core::UpperAscii(c.userName) == wanted) {
-            out = c;
-            return true;
-        }
-    }
-    return false;
+    std::string first;
+    return in && std::getline(in, first) && first == std::string("# ") + kMarker;
 }
 
 }  // namespace erpdb

@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "Demo.h"
 #include "Routines.h"
 #include "Schema.h"
 #include "core/Exception.h"
@@ -80,6 +82,10 @@ std::string CheckedName(const std::string& name)
     for (char c : upper)
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
             throw core::Exception("Invalid user name: " + name);
+    // A user named like a schema would own it, SYS and PUBLIC are no one's to take.
+    for (const auto& s : SchemaNames())
+        if (core::SameText(s, upper)) throw core::Exception("The user name is a schema's: " + name);
+    if (upper == "SYS" || upper == "PUBLIC") throw core::Exception("Reserved user name: " + name);
     return upper;
 }
 
@@ -93,19 +99,24 @@ bool IsDatabaseFolder(const std::string& dir)
 
 std::vector<std::string> DatabaseFiles(const std::string& dir)
 {
-    std::vector<std::string> names = {"sys.db", "sys.db-journal", "credentials"};
-    for (const auto& s : SchemaNames()) {
-        names.push_back(s + ".db");
-        names.push_back(s + ".db-journal");
-    }
+    std::vector<std::string> names;
+    for (const auto& base : SchemaNames())
+        for (const char* suffix : {".db", ".db-journal", ".db-wal", ".db-shm"}) names.push_back(base + suffix);
+    for (const char* suffix : {".db", ".db-journal", ".db-wal", ".db-shm"}) names.push_back(std::string("sys") + suffix);
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& n : names)
         if (fs::exists(fs::path(dir) / n, ec)) files.push_back((fs::path(dir) / n).string());
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        std::string n = entry.path().filename().string();
-        if (core::StartsWith(n, "credentials.")) files.push_back(entry.path().string());
-    }
+    for (const auto& path : CredentialsFiles(dir))
+        if (fs::exists(path, ec) && WrittenByErpdb(path)) files.push_back(path);
+    return files;
+}
+
+std::vector<std::string> CredentialsFiles(const std::string& dir)
+{
+    std::vector<std::string> files = {CredentialsPath(dir)};
+    for (size_t i = 1; i < DemoUsers().size(); ++i) files.push_back(CredentialsPath(dir, DemoUsers()[i].name));
+    for (const auto& s : SchemaNames()) files.push_back(CredentialsPath(dir, s));
     return files;
 }
 
@@ -163,6 +174,9 @@ void AddUser(const std::string& dir, const std::string& name, const std::string&
                std::to_string(c) + ");\n";
     sql += "COMMIT;\n";
     dbe::catalog::Exec(dir, "tarbo", sql);
+    std::vector<dbe::catalog::GrantRow> grants;
+    for (const auto& g : ApplicationGrants()) grants.push_back({user, g.privilege, g.object});
+    dbe::catalog::Grant(dir, grants);
 }
 
 void SetRolePassword(const std::string& dir, const std::string& password, int iterations)
@@ -179,8 +193,23 @@ Credentials CreateLogin(const std::string& dir, const std::string& user, const s
     c.rolePassword = RandomSecret(29);
     AddUser(dir, c.userName, c.password, fullName, {}, iterations);
     SetRolePassword(dir, c.rolePassword, iterations);
-    WriteCredentials(CredentialsPath(dir), c);
+    erpdb::WriteCredentials(CredentialsPath(dir), c);
+    CreateOwnerLogins(dir, iterations);
     return c;
+}
+
+std::vector<Credentials> CreateOwnerLogins(const std::string& dir, int iterations)
+{
+    std::vector<Credentials> out;
+    for (const auto& schema : SchemaNames()) {
+        Credentials c;
+        c.userName = core::UpperAscii(schema);
+        c.password = RandomSecret(20);
+        dbe::catalog::SetUser(dir, c.userName, c.password, Iterations(iterations));
+        erpdb::WriteCredentials(CredentialsPath(dir, c.userName), c);
+        out.push_back(c);
+    }
+    return out;
 }
 
 }  // namespace erpdb

@@ -993,9 +993,10 @@ std::vector<Credentials> CreateDemoLogins(const std::string& dir, int iterations
         const DemoUser& u = DemoUsers()[i];
         Credentials c{u.name, RandomSecret(20), kRoleName, rolePassword};
         AddUser(dir, c.userName, c.password, u.fullName, u.companies, iterations);
-        WriteCredentials(i == 0 ? CredentialsPath(dir) : CredentialsPath(dir, c.userName), c);
+        erpdb::WriteCredentials(i == 0 ? CredentialsPath(dir) : CredentialsPath(dir, c.userName), c);
         out.push_back(c);
     }
+    CreateOwnerLogins(dir, iterations);
     return out;
 }
 

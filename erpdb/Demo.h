@@ -40,8 +40,9 @@ struct DemoUser {
 const std::vector<DemoUser>& DemoUsers();
 
 // Gives every demo user a random password and the role a random 29-character password,
-// and writes <dir>/credentials (CONTADOR) and <dir>/credentials.<USER> for the others.
-// Returns the credentials written, the main user first.
+// and writes <dir>/credentials (CONTADOR) and <dir>/credentials.<USER> for the others;
+// then the schema owners' logins (CreateOwnerLogins). Returns the demo users' credentials,
+// the main user first.
 std::vector<Credentials> CreateDemoLogins(const std::string& dir, int iterations = 0);
 
 }  // namespace erpdb

@@ -83,6 +83,9 @@ int MakeInconsistent(const std::string& dir) {
                                  "    FROM tarbo_fin.conta_corrente c\n"
                                  "   WHERE " +
                                  kSemContaContabil);
+    // The procedure runs with its owner's privileges: TARBO_FIS reads the bank accounts of
+    // TARBO_FIN by grant, as on the database the engine stands in for.
+    dbe::catalog::Grant(dir, "SELECT", "TARBO_FIN.CONTA_CORRENTE", "TARBO_FIS");
     return CountAccounts(dir);
 }
 

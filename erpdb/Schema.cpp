@@ -355,6 +355,38 @@ const std::vector<SessionTableDdl>& SessionTables()
     return tables;
 }
 
+const std::vector<GrantDdl>& ApplicationGrants()
+{
+    static const std::vector<GrantDdl> grants = [] {
+        std::vector<GrantDdl> g;
+        // Tables the system's statements read.
+        for (const char* t : {"TARBO.DUAL", "TARBO_FIS.EMPRESA", "TARBO_FIS.CONTA_CONTABIL",
+                              "TARBO_FIS.INCONSISTENCIA_CONTABILIZACAO", "TARBO_FIN.TITULO_RECEBER",
+                              "TARBO_FIN.ESPECIE_TITULO", "TARBO_FIN.TITULO_PAGAR", "TARBO_FIN.CUSTO_TITULO_PAGAR",
+                              "TARBO_FIN.CONTA_CORRENTE", "TARBO_FIN.AGENCIA", "TARBO_FIN.BANCO",
+                              "TARBO_FIN.SALDO_CONTA", "TARBO_GER.EMPENHO", "TARBO_GER.GRUPO_EMPENHO",
+                              "TARBO_MAT.ALMOXARIFADO", "TARBO_MAT.ESTOQUE", "TARBO_MAT.MATERIAL", "TARBO_MAT.GRUPO",
+                              "TARBO_MAT.FAMILIA", "TARBO_VEN.PRODUTO"})
+            g.push_back({"SELECT", t});
+        // The error window empties the recorded inconsistencies once it has listed them;
+        // a session may look at its own pending ones (session-private).
+        g.push_back({"DELETE", "TARBO_FIS.INCONSISTENCIA_CONTABILIZACAO"});
+        g.push_back({"SELECT", "TARBO_FIS.INCONSISTENCIA_PENDENTE"});
+        // The session-private tables the system fills and reads itself (the host's
+        // parameters, the IN-clause lists).
+        for (const char* t : {"TARBO.TARBO_SESSION", "TARBO.CLAUSULA_IN"})
+            for (const char* p : {"SELECT", "INSERT", "UPDATE", "DELETE"}) g.push_back({p, t});
+        // The routines, by package where they have one.
+        for (const char* r : {"TARBO.PKG_TARBO", "TARBO.SET_NLS_PARAMETERS", "TARBO.PKG_ERRO", "TARBO.PERMISSAO_EMPRESA",
+                              "TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL", "TARBO_FIN.PKG_TITULO_RECEBER",
+                              "TARBO_FIN.PKG_TITULO_PAGAR", "TARBO_FIN.SALDO_ANTERIOR", "TARBO_MAT.CUSTO_MEDIO",
+                              "TARBO_MAT.ESTOQUE_ATUAL_ALMOXARIFADO"})
+            g.push_back({"EXECUTE", r});
+        return g;
+    }();
+    return grants;
+}
+
 const std::vector<ErrorMessage>& ErrorMessages()
 {
     static const std::vector<ErrorMessage> messages = {

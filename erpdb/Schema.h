@@ -27,6 +27,16 @@ std::vector<std::string> SchemaNames();
 // tarbo.tarbo_session, tarbo.clausula_in and the pending accounting inconsistencies.
 const std::vector<SessionTableDdl>& SessionTables();
 
+// What an application user of the ERP may do beyond its own schema (it owns none): read
+// the tables the system reads, execute the routines, and the DML the system itself runs on
+// the session-private tables and on the recorded inconsistencies. Everything else is the
+// schema owners' (the users named like the schemas).
+struct GrantDdl {
+    const char* privilege;  // SELECT, INSERT, UPDATE, DELETE, EXECUTE
+    const char* object;     // "TARBO_FIN.TITULO_RECEBER", "TARBO.PKG_TARBO" (a package)
+};
+const std::vector<GrantDdl>& ApplicationGrants();
+
 // Rows every database has, even an empty one: tarbo.dual and the error-message texts.
 struct ErrorMessage {
     const char* code;  // "ORA-00001"

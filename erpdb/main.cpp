@@ -2,7 +2,8 @@
 //
 //   erpdb create DIR [--user NAME]
 //   erpdb demo DIR [--scale N] [--seed S] [--date YYYY-MM-DD] [--force] [--inconsistent]
-//   erpdb sql DIR [--user U] "STATEMENT"
+//   erpdb sql DIR [--user U] [--timeout SECONDS] [--] "STATEMENT"
+//   erpdb grants DIR
 //   erpdb translate "STATEMENT"
 //
 // Passwords never come from the command line: `sql` takes ERPDB_PASSWORD, else the
@@ -11,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +32,7 @@
 #include "Schema.h"
 #include "core/Exception.h"
 #include "core/Strings.h"
+#include "dbengine/Catalog.h"
 #include "dbengine/Engine.h"
 #include "dbengine/Translator.h"
 
@@ -45,12 +48,16 @@ const char* const kUsage =
     "      random password, written to DIR/credentials\n"
     "  erpdb demo DIR [--scale N] [--seed S] [--date YYYY-MM-DD] [--force] [--inconsistent]\n"
     "      a database filled with demo data (scale 1: a small company); refuses a\n"
-    "      folder that is not empty unless --force (which replaces the database files);\n"
+    "      folder that is not empty unless --force (which replaces only what erpdb made);\n"
     "      --inconsistent: bank accounts without an accounting account, so that the\n"
     "      balance sheet fails with CTB_ONLINE and lists the inconsistencies\n"
-    "  erpdb sql DIR [--user U] \"STATEMENT\"\n"
-    "      runs one Oracle-dialect statement and prints its rows as CSV; the password\n"
-    "      comes from ERPDB_PASSWORD, DIR/credentials or a prompt\n"
+    "  erpdb sql DIR [--user U] [--timeout SECONDS] [--] \"STATEMENT\"\n"
+    "      runs one Oracle-dialect statement as user U (default: the one of\n"
+    "      DIR/credentials) and prints its rows as CSV; the password comes from\n"
+    "      ERPDB_PASSWORD, DIR/credentials[.U] or a prompt; --timeout stops it after\n"
+    "      SECONDS (ORA-01013); -- ends the options (a statement may start with --)\n"
+    "  erpdb grants DIR\n"
+    "      lists the privileges granted in the database (grantee, privilege, object)\n"
     "  erpdb translate \"STATEMENT\"\n"
     "      prints the SQLite text the engine runs for a statement\n";
 
@@ -68,9 +75,12 @@ Args Parse(int argc, char** argv, int from, const std::vector<std::string>& valu
            const std::vector<std::string>& flags)
 {
     Args a;
+    bool options = true;
     for (int i = from; i < argc; ++i) {
         std::string s = argv[i];
-        if (s.size() > 2 && s.rfind("--", 0) == 0) {
+        if (options && s == "--") {
+            options = false;  // everything after it is an argument, even when it starts with --
+        } else if (options && s.size() > 2 && s.rfind("--", 0) == 0) {
             std::string name = s, value;
             auto eq = s.find('=');
             if (eq != std::string::npos) {
@@ -79,7 +89,8 @@ Args Parse(int argc, char** argv, int from, const std::vector<std::string>& valu
             }
             bool isValued = std::find(valued.begin(), valued.end(), name) != valued.end();
             bool isFlag = std::find(flags.begin(), flags.end(), name) != flags.end();
-            if (!isValued && !isFlag) throw UsageError("unknown option " + name);
+            if (!isValued && !isFlag)
+                throw UsageError("unknown option " + name + " (put -- before an argument that starts with --)");
             if (isValued && eq == std::string::npos) {
                 if (i + 1 >= argc) throw UsageError("option " + name + " needs a value");
                 value = argv[++i];
@@ -171,6 +182,12 @@ int Demo(int argc, char** argv)
     if (!FolderIsEmpty(dir)) {
         if (!a.options.count("--force"))
             throw core::Exception("the folder is not empty: " + dir + " (use --force to replace its database)");
+        // --force replaces what erpdb made and nothing else: a credentials file of someone
+        // else's stays, and one that erpdb would write over stops it.
+        for (const auto& f : CredentialsFiles(dir))
+            if (fs::exists(f) && !WrittenByErpdb(f))
+                throw core::Exception("the folder holds a credentials file that erpdb did not write: " + f +
+                                      " (move it away first)");
         for (const auto& f : DatabaseFiles(dir)) fs::remove(f);
     }
     const bool existed = fs::exists(dir);
@@ -252,7 +269,9 @@ std::string Text(const dbe::Value& v)
 
 int Sql(int argc, char** argv)
 {
-    Args a = Parse(argc, argv, 2, {"--user"}, {});
+    Args a = Parse(argc, argv, 2, {"--user", "--timeout"}, {});
+    const int64_t timeout = IntOption(a, "--timeout", 0);
+    if (timeout < 0 || timeout > 86400) throw UsageError("--timeout must be between 0 and 86400 seconds");
     if (a.positional.size() != 2) throw UsageError("sql needs a folder and one statement");
     const std::string dir = a.positional[0];
     const std::string statement = a.positional[1];
@@ -282,7 +301,9 @@ int Sql(int argc, char** argv)
         ~Logout() { dbe::Logout(h); }
     } logout{h};
 
-    auto st = dbe::Resolve(h).prepare(statement);
+    dbe::Connection& conn = dbe::Resolve(h);
+    conn.setTimeLimit(std::chrono::seconds(timeout));
+    auto st = conn.prepare(statement);
     st->execute();
     if (st->columnCount() > 0) {
         std::string line;
@@ -296,6 +317,19 @@ int Sql(int argc, char** argv)
     } else {
         std::cout << st->rowsAffected() << " row(s) changed\n";
     }
+    return 0;
+}
+
+// ------------------------------------------------------------------------- grants
+
+int Grants(int argc, char** argv)
+{
+    Args a = Parse(argc, argv, 2, {}, {});
+    if (a.positional.size() != 1) throw UsageError("grants needs one folder");
+    const std::string dir = a.positional[0];
+    if (!IsDatabaseFolder(dir)) throw core::Exception("not a database folder (no sys.db): " + dir);
+    std::cout << "GRANTEE,PRIVILEGE,OBJECT\n";
+    for (const auto& g : dbe::catalog::Grants(dir)) std::cout << g.grantee << "," << g.privilege << "," << g.object << "\n";
     return 0;
 }
 
@@ -381,6 +415,7 @@ int main(int argc, char** argv)
         if (command == "create") return Create(argc, argv);
         if (command == "demo") return Demo(argc, argv);
         if (command == "sql") return Sql(argc, argv);
+        if (command == "grants") return Grants(argc, argv);
         if (command == "translate") return Translate(argc, argv);
         throw UsageError("unknown command " + command);
     } catch (const UsageError& e) {

@@ -26,12 +26,15 @@
 #include <string>
 
 #include "BatchRun.h"
-#include "Credentials.h"
 #include "HostWindow.h"
 #include "Plugin.h"
+#include "core/Credentials.h"
+#include "core/Strings.h"
 #include "dbengine/Engine.h"
 
 namespace {
+
+using core::Env;
 
 void Usage(std::ostream& out = std::cerr) {
     out << "usage: erphost --db DIR [--user NAME] [--company N] [--language N] [--plugin FILE]\n"
@@ -41,11 +44,6 @@ void Usage(std::ostream& out = std::cerr) {
            "(a batch run never asks).\n";
 }
 
-std::string Env(const char* n) {
-    const char* v = std::getenv(n);
-    return v ? v : "";
-}
-
 std::string DefaultPluginPath(const char* argv0) {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -53,21 +51,12 @@ std::string DefaultPluginPath(const char* argv0) {
     return (exe.parent_path().parent_path() / "lib" / "libbalanco.so").string();
 }
 
-bool IsPlainIdentifier(const std::string& s) {
-    if (s.empty()) return false;
-    for (unsigned char c : s)
-        if (!std::isalnum(c) && c != '_' && c != '$' && c != '#') return false;
-    return true;
-}
-
 // The ERP prepares its session after the login, as the plug-in's own login does: role
 // (when its password is known), national-language settings, current company.
 void PrepareSession(dbe::Connection& conn, int company, std::string rolePassword) {
     if (!Env("ERPDB_ROLE_PASSWORD").empty()) rolePassword = Env("ERPDB_ROLE_PASSWORD");
-    if (!rolePassword.empty()) {
-        if (!IsPlainIdentifier(rolePassword)) throw std::runtime_error("ERPDB_ROLE_PASSWORD is not a valid role password");
-        conn.execute("SET ROLE TARBO_USER IDENTIFIED BY " + rolePassword);
-    }
+    if (!rolePassword.empty())
+        conn.execute("SET ROLE TARBO_USER IDENTIFIED BY :pw", {{"pw", dbe::Value::Text(rolePassword)}});
     conn.execute("BEGIN TARBO.SET_NLS_PARAMETERS; END;");
     conn.execute("BEGIN TARBO.PKG_TARBO.SET_EMPRESA(:empresa); END;", {{"empresa", dbe::Value::Float(company)}});
 }
@@ -120,16 +109,18 @@ int main(int argc, char** argv) {
         if (batch.idioma) cfg.language = *batch.idioma;
         BatchRun::UseOffscreenWithoutDisplay();
     }
-    // The folder's credentials file (mode 0600, written by erpdb) names the demo user.
-    erpdb::Credentials cred;
+    // The folder's credentials file (mode 0600, written by erpdb) names the demo user. One
+    // that others may read is refused, with the file named.
+    core::Credentials cred;
     bool haveCred = false;
     try {
-        if (cfg.userName.empty() && std::filesystem::exists(erpdb::CredentialsPath(cfg.dbFolder)))
-            cfg.userName = erpdb::ReadCredentials(erpdb::CredentialsPath(cfg.dbFolder)).userName;
+        if (cfg.userName.empty() && std::filesystem::exists(core::CredentialsPath(cfg.dbFolder)))
+            cfg.userName = core::ReadCredentials(core::CredentialsPath(cfg.dbFolder)).userName;
         if (cfg.userName.empty()) cfg.userName = "CONTADOR";
-        haveCred = erpdb::FindCredentials(cfg.dbFolder, cfg.userName, cred);
-    } catch (const std::exception&) {
-        haveCred = false;  // unreadable: ask for the password
+        haveCred = core::FindCredentials(cfg.dbFolder, cfg.userName, cred);
+    } catch (const std::exception& e) {
+        std::cerr << "erphost: " << e.what() << "\n";
+        return 1;
     }
     if (pluginPath.empty()) pluginPath = DefaultPluginPath(argv[0]);
     cfg.batchErrors = cfg.batchErrors || !screenshot.empty();

@@ -2,12 +2,21 @@
 //  1. fetching rows through Statement::step/column vs sqlite3_step/sqlite3_column_*;
 //  2. a short parameterised query executed many times: engine (statement cache) vs
 //     SQLite preparing the text every time, and vs SQLite reusing one prepared statement;
-//  3. a stored function called once per row vs the same expression written inline.
+//  3. a stored function called once per row vs the same expression written inline;
+//  4. a division per row (the engine checks every divisor for zero) vs SQLite's own;
+//  5. a long query with a time limit set (the engine looks at the clock while it runs)
+//     vs the same query without one;
+//  6. logons: the right password, a wrong one, and an unknown user (which must take as
+//     long as a wrong password, so that the answer tells nothing of the name);
+//  7. how long a call takes to stop once another thread cancels it.
 // Prints each figure and its ratio against the reference.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -45,6 +54,8 @@ int main(int argc, char** argv) {
     namespace cat = dbe::catalog;
     cat::CreateFolder(dir, {"tarbo_fin"});
     cat::SetUser(dir, "BENCH", "bench", 1000);
+    cat::Grant(dir, {{"BENCH", "SELECT", "TARBO_FIN.TITULO"}, {"BENCH", "EXECUTE", "TARBO_FIN.PKG_TITULO"}});
+    cat::SetUser(dir, "LOGON", "logon");  // the default iterations, as every real user has
     cat::Exec(dir, "tarbo_fin",
               "CREATE TABLE titulo (SEQ INTEGER PRIMARY KEY, VALOR NUMBER, EMISSAO DATE, NOME VARCHAR2(40));"
               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) +
@@ -141,6 +152,81 @@ int main(int argc, char** argv) {
         sqlite3_finalize(st);
     });
     Report("stored function once per row", eRoutine, rInline, "sqlite3 inline expr");
+
+    // 4. division
+    double eDivide = Seconds([&] {
+        auto st = c.prepare("select sum(valor / (1 + seq % 7)) from tarbo_fin.titulo");
+        st->execute();
+        if (st->step()) sink += st->column(0).f;
+    });
+    double rDivide = Seconds([&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "select sum(valor * 1.0 / (1 + seq % 7)) from tarbo_fin.titulo", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) sink += sqlite3_column_double(st, 0);
+        sqlite3_finalize(st);
+    });
+    Report("a division per row", eDivide, rDivide, "sqlite3 division");
+
+    // 5. time limit
+    const std::string longSql = "with recursive r(n) as (select 1 union all select n + 1 from r where n < " +
+                                std::to_string(rows * 10) + ") select count(*) from r";
+    auto runLong = [&] {
+        auto st = c.prepare(longSql);
+        st->execute();
+        if (st->step()) sink += st->column(0).f;
+    };
+    double eNoLimit = Seconds(runLong);
+    c.setTimeLimit(std::chrono::minutes(10));
+    double eLimit = Seconds(runLong);
+    c.setTimeLimit(std::chrono::milliseconds(0));
+    Report("long query, time limit set", eLimit, eNoLimit, "no time limit");
+
+    // 6. logons
+    auto logon = [&](const char* user, const char* password) {
+        std::vector<double> t;
+        for (int i = 0; i < 5; ++i) {
+            dbe::ParamList lp = p;
+            lp.set("USER NAME", user);
+            lp.set("PASSWORD", password);
+            t.push_back(Seconds(
+                [&] {
+                    try {
+                        dbe::Logout(dbe::Login(lp));
+                    } catch (const dbe::Error&) {
+                    }
+                },
+                1));
+        }
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    };
+    const double right = logon("LOGON", "logon");
+    const double wrong = logon("LOGON", "wrong");
+    const double unknown = logon("NOBODY", "wrong");
+    std::printf("%-44s %8.2f ms\n", "logon, right password (median of 5)", right * 1e3);
+    Report("logon refused, unknown user (median of 5)", unknown, wrong, "wrong password");
+
+    // 7. cancel
+    std::vector<double> latencies;
+    for (int i = 0; i < 5; ++i) {
+        std::chrono::steady_clock::time_point cancelled;
+        std::thread t([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            cancelled = std::chrono::steady_clock::now();
+            dbe::Cancel(h);
+        });
+        try {
+            auto st = c.prepare("with recursive r(n) as (select 1 union all select n + 1 from r) select count(*) from r");
+            st->execute();
+        } catch (const dbe::Error&) {
+        }
+        const auto stopped = std::chrono::steady_clock::now();
+        t.join();
+        latencies.push_back(std::chrono::duration<double, std::milli>(stopped - cancelled).count());
+    }
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("%-44s median %.2f ms, worst %.2f ms (of 5)\n", "call stopped after a cancel", latencies[2],
+                latencies.back());
 
     sqlite3_close(raw);
     dbe::Logout(h);

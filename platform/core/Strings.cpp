@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "Exception.h"
@@ -317,6 +318,29 @@ std::string ReplaceAll(std::string s, std::string_view from, std::string_view to
 
 size_t Utf8Length(std::string_view s) {
     return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+bool IsPlainIdentifier(std::string_view s) {
+    if (s.empty() || s.size() > 128) return false;
+    for (char c : s) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '$' || c == '#';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool SplitNameValue(std::string_view line, std::string& name, std::string& value) {
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
+    name.assign(line.substr(0, eq));
+    value.assign(line.substr(eq + 1));
+    return true;
+}
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
 }
 
 }  // namespace core

@@ -56,4 +56,15 @@ std::string ReplaceAll(std::string s, std::string_view from, std::string_view to
 // Characters of a UTF-8 text (bytes that start a character).
 size_t Utf8Length(std::string_view s);
 
+// A name that may stand unquoted in a statement: 1 to 128 of the ASCII letters, digits,
+// '_', '$' and '#'. Names that must go into statement text are checked with it.
+bool IsPlainIdentifier(std::string_view s);
+
+// Splits a "NAME=VALUE" line at its first '=' (neither part trimmed). False, and nothing
+// set, for a line without '='. Every reader of NAME=VALUE lines goes through it.
+bool SplitNameValue(std::string_view line, std::string& name, std::string& value);
+
+// The value of an environment variable; "" when it is not set.
+std::string Env(const char* name);
+
 }  // namespace core

@@ -1,11 +1,19 @@
 #include "dbengine/Catalog.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
+#include "core/Strings.h"
 #include "dbengine/Engine.h"
+#include "dbengine/Privileges.h"
+#include "dbengine/SqliteStatement.h"
 
 namespace dbe::catalog {
 namespace {
@@ -16,24 +24,29 @@ const char* const kCatalogDdl =
     "CREATE TABLE IF NOT EXISTS engine_routine (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL"
     " CHECK (KIND IN ('FUNCTION','PROCEDURE')), PARAMS TEXT NOT NULL DEFAULT '', BODY TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS engine_session_table (NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS engine_setting (NAME TEXT PRIMARY KEY, VALUE TEXT);";
+    "CREATE TABLE IF NOT EXISTS engine_setting (NAME TEXT PRIMARY KEY, VALUE TEXT);"
+    "CREATE TABLE IF NOT EXISTS engine_grant (GRANTEE TEXT NOT NULL, PRIVILEGE TEXT NOT NULL"
+    " CHECK (PRIVILEGE IN ('SELECT','INSERT','UPDATE','DELETE','EXECUTE')), OBJECT TEXT NOT NULL,"
+    " PRIMARY KEY (GRANTEE, PRIVILEGE, OBJECT));";
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
+// A database file that does not exist yet is made readable and writable by its owner only
+// (SQLite would follow the umask); its journals take the same mode from it.
+void CreatePrivate(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) return;
+        throw Error(0, "Cannot create " + path + ": " + std::strerror(errno));
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
 }
 
 // One open file, closed on scope exit.
 class File {
 public:
     explicit File(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        CreatePrivate(path);
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             throw Error(0, "Cannot open " + path + ": " + msg);
@@ -54,16 +67,14 @@ public:
     }
     // Runs one statement with text parameters ?1..?n.
     void run(const char* sql, const std::vector<std::string>& args) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) throw Error(0, sqlite3_errmsg(db_));
+        SqliteStatement st;
+        if (st.prepare(db_, sql) != SQLITE_OK) throw Error(0, sqlite3_errmsg(db_));
         for (size_t i = 0; i < args.size(); ++i)
-            sqlite3_bind_text(st, static_cast<int>(i + 1), args[i].c_str(), static_cast<int>(args[i].size()),
-                              SQLITE_TRANSIENT);
-        int rc = sqlite3_step(st);
-        std::string msg = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) throw Error(0, msg);
+            sqlite3_bind_text64(st.get(), static_cast<int>(i + 1), args[i].data(), args[i].size(), SQLITE_TRANSIENT,
+                                SQLITE_UTF8);
+        if (sqlite3_step(st.get()) != SQLITE_DONE) throw Error(0, sqlite3_errmsg(db_));
     }
+    std::vector<std::vector<std::string>> rows(const char* sql) { return TextRows(db_, sql); }
 
 private:
     sqlite3* db_ = nullptr;
@@ -81,13 +92,13 @@ void PutSecret(const std::string& dir, const char* table, const std::string& nam
                int iterations) {
     File f = OpenSys(dir);
     std::string sql = std::string("INSERT OR REPLACE INTO ") + table + " (NAME, PASSWORD_HASH) VALUES (?1, ?2)";
-    f.run(sql.c_str(), {Upper(name), HashPassword(password, iterations)});
+    f.run(sql.c_str(), {core::UpperAscii(name), HashPassword(password, iterations)});
 }
 
 }  // namespace
 
 std::string SchemaPath(const std::string& dir, const std::string& schema) {
-    return (std::filesystem::path(dir) / (Lower(schema) + ".db")).string();
+    return (std::filesystem::path(dir) / (core::LowerAscii(schema) + ".db")).string();
 }
 
 void CreateFolder(const std::string& dir, const std::vector<std::string>& schemas) {
@@ -102,7 +113,7 @@ void CreateFolder(const std::string& dir, const std::vector<std::string>& schema
 }
 
 void CreateSchema(const std::string& dir, const std::string& schema) {
-    if (schema.empty() || Lower(schema) == "sys" || Lower(schema) == "main" || Lower(schema) == "temp" ||
+    if (schema.empty() || core::LowerAscii(schema) == "sys" || core::LowerAscii(schema) == "main" || core::LowerAscii(schema) == "temp" ||
         !std::all_of(schema.begin(), schema.end(), [](char c) {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         }))
@@ -113,7 +124,7 @@ void CreateSchema(const std::string& dir, const std::string& schema) {
 }
 
 void Exec(const std::string& dir, const std::string& schema, const std::string& sql) {
-    std::string path = Lower(schema) == "sys" ? SysPath(dir) : SchemaPath(dir, schema);
+    std::string path = core::LowerAscii(schema) == "sys" ? SysPath(dir) : SchemaPath(dir, schema);
     if (!std::filesystem::exists(path)) throw Error(0, "No such schema file: " + path);
     File f(path);
     f.exec(sql);
@@ -129,26 +140,58 @@ void SetRole(const std::string& dir, const std::string& name, const std::string&
 
 void PutRoutine(const std::string& dir, const std::string& name, const std::string& kind, const std::string& params,
                 const std::string& body) {
-    std::string k = Upper(kind);
+    std::string k = core::UpperAscii(kind);
     if (k != "FUNCTION" && k != "PROCEDURE") throw Error(0, "Routine kind must be FUNCTION or PROCEDURE: " + kind);
     File f = OpenSys(dir);
     f.run("INSERT OR REPLACE INTO engine_routine (NAME, KIND, PARAMS, BODY) VALUES (?1, ?2, ?3, ?4)",
-          {Upper(name), k, Upper(params), body});
+          {core::UpperAscii(name), k, core::UpperAscii(params), body});
 }
 
 void DropRoutine(const std::string& dir, const std::string& name) {
     File f = OpenSys(dir);
-    f.run("DELETE FROM engine_routine WHERE NAME = ?1", {Upper(name)});
+    f.run("DELETE FROM engine_routine WHERE NAME = ?1", {core::UpperAscii(name)});
 }
 
 void PutSessionTable(const std::string& dir, const std::string& name, const std::string& ddl) {
     File f = OpenSys(dir);
-    f.run("INSERT OR REPLACE INTO engine_session_table (NAME, DDL) VALUES (?1, ?2)", {Upper(name), ddl});
+    f.run("INSERT OR REPLACE INTO engine_session_table (NAME, DDL) VALUES (?1, ?2)", {core::UpperAscii(name), ddl});
 }
 
 void PutSetting(const std::string& dir, const std::string& name, const std::string& value) {
     File f = OpenSys(dir);
-    f.run("INSERT OR REPLACE INTO engine_setting (NAME, VALUE) VALUES (?1, ?2)", {Upper(name), value});
+    f.run("INSERT OR REPLACE INTO engine_setting (NAME, VALUE) VALUES (?1, ?2)", {core::UpperAscii(name), value});
+}
+
+void Grant(const std::string& dir, const std::string& privilege, const std::string& object, const std::string& grantee) {
+    Grant(dir, std::vector<GrantRow>{{grantee, privilege, object}});
+}
+
+void Grant(const std::string& dir, const std::vector<GrantRow>& grants) {
+    File f = OpenSys(dir);
+    f.exec("BEGIN");
+    for (const GrantRow& g : grants) {
+        Privilege p;
+        if (!ParsePrivilege(g.privilege, p)) throw Error(0, "Unknown privilege: " + g.privilege);
+        if (Privileges::SchemaOf(g.object).empty()) throw Error(0, "Grant on an object without a schema: " + g.object);
+        if (g.grantee.empty()) throw Error(0, "Grant without a grantee");
+        f.run("INSERT OR IGNORE INTO engine_grant (GRANTEE, PRIVILEGE, OBJECT) VALUES (?1, ?2, ?3)",
+              {core::UpperAscii(g.grantee), PrivilegeName(p), core::UpperAscii(g.object)});
+    }
+    f.exec("COMMIT");
+}
+
+void Revoke(const std::string& dir, const std::string& privilege, const std::string& object, const std::string& grantee) {
+    File f = OpenSys(dir);
+    f.run("DELETE FROM engine_grant WHERE GRANTEE = ?1 AND PRIVILEGE = ?2 AND OBJECT = ?3",
+          {core::UpperAscii(grantee), core::UpperAscii(privilege), core::UpperAscii(object)});
+}
+
+std::vector<GrantRow> Grants(const std::string& dir) {
+    File f = OpenSys(dir);
+    std::vector<GrantRow> out;
+    for (auto& row : f.rows("SELECT GRANTEE, PRIVILEGE, OBJECT FROM engine_grant ORDER BY GRANTEE, OBJECT, PRIVILEGE"))
+        out.push_back({row[0], row[1], row[2]});
+    return out;
 }
 
 }  // namespace dbe::catalog

@@ -16,6 +16,7 @@ std::string SchemaPath(const std::string& dir, const std::string& schema);
 
 // Creates `dir` (and parents) when missing, sys.db with the catalog tables, and an empty
 // file for each schema. Safe to call again on an existing folder: nothing is dropped.
+// Files this module creates are readable and writable by their owner only (mode 0600).
 void CreateFolder(const std::string& dir, const std::vector<std::string>& schemas = {});
 // Creates the (empty) file of one more schema; connections opened later attach it.
 void CreateSchema(const std::string& dir, const std::string& schema);
@@ -44,5 +45,20 @@ void PutSessionTable(const std::string& dir, const std::string& name, const std:
 
 // Sets an engine setting of the database.
 void PutSetting(const std::string& dir, const std::string& name, const std::string& value);
+
+// Privileges (README.md, "Privileges"). The owner of a schema (the user of the same name)
+// holds every privilege on its objects; anyone else needs a grant. `privilege` is SELECT,
+// INSERT, UPDATE, DELETE or EXECUTE; `object` "SCHEMA.TABLE", "SCHEMA.ROUTINE" or
+// "SCHEMA.PACKAGE" (covering the package's routines); a session-private table is granted
+// under its own name ("TARBO.CLAUSULA_IN"). Connections opened later see the change.
+struct GrantRow {
+    std::string grantee, privilege, object;
+};
+void Grant(const std::string& dir, const std::string& privilege, const std::string& object, const std::string& grantee);
+// Several grants in one transaction.
+void Grant(const std::string& dir, const std::vector<GrantRow>& grants);
+void Revoke(const std::string& dir, const std::string& privilege, const std::string& object, const std::string& grantee);
+// Every grant of the database, by grantee and object.
+std::vector<GrantRow> Grants(const std::string& dir);
 
 }  // namespace dbe::catalog

@@ -4,44 +4,39 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 
+#include "core/Strings.h"
 #include "dbengine/Lexer.h"
 #include "dbengine/OraFormat.h"
+#include "dbengine/Password.h"
 #include "dbengine/Runtime.h"
+#include "dbengine/Savepoint.h"
+#include "dbengine/SqliteError.h"
+#include "dbengine/SqliteStatement.h"
 #include "dbengine/Translator.h"
 
 namespace dbe {
 
 // ---- ParamList ----
 
-namespace {
-bool SameName(const std::string& a, const std::string& b) { return AsciiUpper(a) == AsciiUpper(b); }
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-}  // namespace
-
 std::string ParamList::value(const std::string& name, const std::string& fallback) const {
     for (const auto& [n, v] : items)
-        if (SameName(n, name)) return v;
+        if (core::SameText(n, name)) return v;
     return fallback;
 }
 
 bool ParamList::has(const std::string& name) const {
-    return std::any_of(items.begin(), items.end(), [&](const auto& p) { return SameName(p.first, name); });
+    return std::any_of(items.begin(), items.end(), [&](const auto& p) { return core::SameText(p.first, name); });
 }
 
 void ParamList::set(const std::string& name, const std::string& value) {
     for (auto& [n, v] : items)
-        if (SameName(n, name)) {
+        if (core::SameText(n, name)) {
             v = value;
             return;
         }
@@ -56,9 +51,9 @@ ParamList ParamList::FromLines(const std::string& text) {
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t eq = line.find('=');
-        if (eq != std::string::npos) list.items.emplace_back(line.substr(0, eq), line.substr(eq + 1));
-        else if (!Trim(line).empty()) list.items.emplace_back(line, "");
+        std::string name, value;
+        if (core::SplitNameValue(line, name, value)) list.items.emplace_back(name, value);
+        else if (!core::Trim(line).empty()) list.items.emplace_back(line, "");
         start = end + 1;
     }
     return list;
@@ -66,58 +61,13 @@ ParamList ParamList::FromLines(const std::string& text) {
 
 namespace {
 
-// ---- SQLite errors in Oracle's words ----
-
-std::string After(const std::string& msg, const char* prefix) {
-    size_t n = std::strlen(prefix);
-    return msg.compare(0, n, prefix) == 0 ? msg.substr(n) : std::string();
-}
-
-// "no such function: TARBO__X" -> "TARBO"."X"
-std::string OraIdent(const std::string& name) {
-    std::string dotted = RoutineNameOf(name);
-    std::string out = "\"";
-    for (char c : dotted) {
-        if (c == '.') out += "\".\"";
-        else out.push_back(c);
-    }
-    return out + "\"";
-}
-
-Error MapMessage(const std::string& msg) {
-    if (msg.compare(0, 4, "ORA-") == 0) return Error::FromMessage(msg);
-    if (msg.rfind("no such table", 0) == 0) return Error(942, "table or view does not exist", msg);
-    if (msg.rfind("no such column: ", 0) == 0) return Error(904, OraIdent(After(msg, "no such column: ")) + ": invalid identifier", msg);
-    if (msg.rfind("no such function: ", 0) == 0)
-        return Error(904, OraIdent(After(msg, "no such function: ")) + ": invalid identifier", msg);
-    if (msg.rfind("wrong number of arguments to function ", 0) == 0) {
-        std::string fn = After(msg, "wrong number of arguments to function ");
-        if (fn.size() > 2 && fn.compare(fn.size() - 2, 2, "()") == 0) fn.resize(fn.size() - 2);
-        return Error(6553, "PLS-306: wrong number or types of arguments in call to '" + RoutineNameOf(fn) + "'", msg);
-    }
-    if (msg.rfind("UNIQUE constraint failed: ", 0) == 0 || msg.rfind("PRIMARY KEY", 0) == 0)
-        return Error(1, "unique constraint (" + AsciiUpper(After(msg, "UNIQUE constraint failed: ")) + ") violated", msg);
-    if (msg.rfind("NOT NULL constraint failed: ", 0) == 0)
-        return Error(1400, "cannot insert NULL into (" + AsciiUpper(After(msg, "NOT NULL constraint failed: ")) + ")", msg);
-    if (msg.rfind("CHECK constraint failed: ", 0) == 0)
-        return Error(2290, "check constraint (" + AsciiUpper(After(msg, "CHECK constraint failed: ")) + ") violated", msg);
-    if (msg.rfind("FOREIGN KEY constraint failed", 0) == 0)
-        return Error(2291, "integrity constraint violated - parent key not found", msg);
-    if (msg.find("syntax error") != std::string::npos || msg.rfind("incomplete input", 0) == 0)
-        return Error(933, "SQL command not properly ended", msg);
-    if (msg.rfind("database is locked", 0) == 0 || msg.rfind("database table is locked", 0) == 0)
-        return Error(54, "resource busy and acquire with NOWAIT specified or timeout expired", msg);
-    if (msg.rfind("ambiguous column name", 0) == 0) return Error(918, "column ambiguously defined", msg);
-    if (msg.rfind("attempt to write a readonly database", 0) == 0) return Error(16000, "database open for read-only access", msg);
-    if (msg.find("no such savepoint") != std::string::npos) return Error(1086, "savepoint never established", msg);
-    return Error(604, "error occurred at recursive SQL level 1: " + msg, msg);
-}
-
-Error SqliteError(sqlite3* db) { return MapMessage(sqlite3_errmsg(db)); }
+// Limits of every connection (see README.md, "Limits").
+constexpr int kMaxValueBytes = 64 * 1024 * 1024;  // one text or BLOB value
+constexpr int kProgressSteps = 1000;               // VM steps between two looks at cancel and time limit
 
 ColumnType TypeFromDecl(const char* decl) {
     if (!decl) return ColumnType::Unknown;
-    std::string d = AsciiUpper(decl);
+    std::string d = core::UpperAscii(decl);
     if (d.find("DATE") != std::string::npos || d.find("TIME") != std::string::npos) return ColumnType::DateTime;
     if (d.find("INT") != std::string::npos) return ColumnType::Integer;
     if (d.find("NUM") != std::string::npos || d.find("REAL") != std::string::npos || d.find("FLOA") != std::string::npos ||
@@ -139,13 +89,75 @@ bool LooksIso(const unsigned char* p, int n) {
 struct Prepared {
     std::string oracle;
     Translation tr;
-    std::vector<sqlite3_stmt*> stmts;
+    std::vector<SqliteStatement> stmts;
     std::vector<std::string> names;  // result column names of the query
     std::vector<ColumnType> declTypes;
     std::vector<std::vector<int>> bindIndex;  // [statement][parameter] -> SQLite index (0: absent)
-    ~Prepared() {
-        for (sqlite3_stmt* s : stmts) sqlite3_finalize(s);
+};
+
+// The statement kinds the engine runs for a user; anything else is refused before SQLite
+// sees it. Oracle's own statements that need a privilege no user has: ORA-01031; any
+// other text: ORA-00900.
+void RefuseKind(const Translation& tr) {
+    if (tr.kind != Translation::Kind::Other) return;
+    static const char* const kPrivileged[] = {"CREATE", "DROP",  "ALTER",   "TRUNCATE",  "RENAME",  "COMMENT",
+                                              "GRANT",  "REVOKE", "ANALYZE", "AUDIT",     "NOAUDIT", "LOCK",
+                                              "SAVEPOINT", "ROLLBACK", "SET", "FLASHBACK", "PURGE", "CALL"};
+    for (const char* w : kPrivileged)
+        if (tr.firstWord == w) throw Error(1031, "insufficient privileges", "statement refused: " + tr.firstWord);
+    throw Error(900, "invalid SQL statement", "statement refused: " + tr.firstWord);
+}
+
+// The catalog sys.db, opened read-only for a login and closed again: it is never attached
+// to a user's connection, so no statement can read or change it.
+class CatalogFile {
+public:
+    explicit CatalogFile(const std::string& path) : path_(path) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw Error(1157, "cannot identify/lock data file " + path_ + " - " + why, why);
+        }
+        sqlite3_busy_timeout(db_, 10000);
     }
+    ~CatalogFile() { sqlite3_close(db_); }
+    CatalogFile(const CatalogFile&) = delete;
+    CatalogFile& operator=(const CatalogFile&) = delete;
+
+    // The stored hash of `user` ("" when there is none) and the highest iteration count
+    // among the users' hashes.
+    void userHash(const std::string& user, std::string& hash, int& iterations) {
+        SqliteStatement st;
+        if (st.prepare(db_, "SELECT NAME, PASSWORD_HASH FROM engine_user") != SQLITE_OK) fail();
+        int rc;
+        iterations = 0;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+            const char* h = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+            const std::string stored = h ? h : "";
+            iterations = std::max(iterations, HashIterations(stored));
+            if (n && user == n) hash = stored;
+        }
+        if (rc != SQLITE_DONE) fail();
+    }
+
+    rt::CatalogData read() {
+        try {
+            return rt::ReadCatalog(db_, "main");
+        } catch (const Error&) {
+            fail();
+        }
+    }
+    const std::string& path() const { return path_; }
+
+    [[noreturn]] void fail() const {
+        const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        throw Error(1157, "cannot identify/lock data file " + path_ + " - " + why, why);
+    }
+
+private:
+    std::string path_;
+    sqlite3* db_ = nullptr;
 };
 
 class ConnectionImpl;
@@ -159,7 +171,7 @@ public:
     const std::string& oracleText() const override { return p_->oracle; }
     std::vector<std::string> paramNames() const override { return p_->tr.paramsAsWritten; }
     void bind(const std::string& name, const Value& v) override {
-        std::string n = AsciiUpper(name);
+        std::string n = core::UpperAscii(name);
         if (!n.empty() && n[0] == ':') n.erase(0, 1);
         auto it = std::find(p_->tr.params.begin(), p_->tr.params.end(), n);
         if (it == p_->tr.params.end()) throw Error(1036, "illegal variable name/number", "no parameter named " + name);
@@ -178,7 +190,7 @@ public:
     void execute() override;
     bool step() override;
     void reset() override {
-        for (sqlite3_stmt* s : p_->stmts) sqlite3_reset(s);
+        for (const SqliteStatement& s : p_->stmts) sqlite3_reset(s.get());
         hasRow_ = pending_ = false;
     }
     int64_t rowsAffected() const override { return rows_; }
@@ -192,11 +204,13 @@ public:
 
 private:
     sqlite3* db() const;
+    sqlite3_stmt* query() const { return p_->stmts.front().get(); }
     void check(int i) const {
         if (i < 0 || i >= columnCount()) throw Error(0, "Column index out of range: " + std::to_string(i));
     }
     void applyBinds(size_t stmtIndex);
     void runToEnd(sqlite3_stmt* st, bool countRows);
+    [[noreturn]] void fail(sqlite3_stmt* st);
 
     std::shared_ptr<ConnectionImpl> conn_;
     std::unique_ptr<Prepared> p_;
@@ -225,6 +239,7 @@ public:
         if (!db_) throw Error(0, "Invalid database handle (the connection is closed)");
         return db_;
     }
+    rt::State& state() { return state_; }
 
     DbHandle handle() const override { return handle_; }
     SessionId session() const override { return session_; }
@@ -241,20 +256,61 @@ public:
         return st->rowsAffected();
     }
     int64_t prepareCount() const override { return prepareCount_; }
+    void cancel() override { cancelled_.store(true); }
+    void setTimeLimit(std::chrono::milliseconds limit) override {
+        timeLimit_ = limit.count() > 0 ? limit : std::chrono::milliseconds(0);
+    }
+    std::chrono::milliseconds timeLimit() const override { return timeLimit_; }
 
     // Gives an idle prepared statement back to the cache.
     void giveBack(std::unique_ptr<Prepared> p) {
         if (!db_) return;
-        for (sqlite3_stmt* s : p->stmts) {
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
+        for (const SqliteStatement& s : p->stmts) {
+            sqlite3_reset(s.get());
+            sqlite3_clear_bindings(s.get());
         }
         if (idle_ >= kMaxIdle) return;  // drop it: finalized by its destructor
         ++idle_;
         cache_[p->oracle].push_back(std::move(p));
     }
 
+    // The failure of the last call on the connection: a refused privilege, else SQLite's.
+    Error lastError() {
+        const std::string denial = state_.takeDenial();
+        if (!denial.empty()) return Error::FromMessage(denial);
+        return LastSqliteError(db_);
+    }
+
+    // One call of the API (execute() or step()): from its start the time limit runs, and a
+    // cancel that came before it is forgotten.
+    class Call {
+    public:
+        explicit Call(ConnectionImpl& c) : c_(c) {
+            if (c_.calls_++ > 0) return;
+            c_.cancelled_.store(false);
+            c_.hasDeadline_ = c_.timeLimit_.count() > 0;
+            if (c_.hasDeadline_) c_.deadline_ = std::chrono::steady_clock::now() + c_.timeLimit_;
+        }
+        ~Call() {
+            if (--c_.calls_ == 0) c_.hasDeadline_ = false;
+        }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+    private:
+        ConnectionImpl& c_;
+    };
+
 private:
+    // Every kProgressSteps VM steps: a non-zero answer interrupts the running statement.
+    // The engine's own statements (undoing a failed unit) are never interrupted.
+    static int Progress(void* p) {
+        auto* c = static_cast<ConnectionImpl*>(p);
+        if (c->state_.trusted > 0) return 0;
+        if (c->cancelled_.load(std::memory_order_relaxed)) return 1;
+        return c->hasDeadline_ && std::chrono::steady_clock::now() >= c->deadline_ ? 1 : 0;
+    }
+
     static constexpr size_t kMaxIdle = 256;
     DbHandle handle_;
     SessionId session_;
@@ -264,6 +320,11 @@ private:
     std::unordered_map<std::string, std::vector<std::unique_ptr<Prepared>>> cache_;
     size_t idle_ = 0;
     int64_t prepareCount_ = 0;
+    std::atomic<bool> cancelled_{false};
+    std::chrono::milliseconds timeLimit_{0};
+    bool hasDeadline_ = false;
+    std::chrono::steady_clock::time_point deadline_;
+    int calls_ = 0;
 };
 
 // ---- statement ----
@@ -274,8 +335,14 @@ StatementImpl::~StatementImpl() {
 
 sqlite3* StatementImpl::db() const { return conn_->db(); }
 
+void StatementImpl::fail(sqlite3_stmt* st) {
+    Error e = conn_->lastError();
+    sqlite3_reset(st);
+    throw e;
+}
+
 void StatementImpl::applyBinds(size_t stmtIndex) {
-    sqlite3_stmt* st = p_->stmts[stmtIndex];
+    sqlite3_stmt* st = p_->stmts[stmtIndex].get();
     sqlite3_clear_bindings(st);
     const std::vector<int>& index = p_->bindIndex[stmtIndex];
     for (size_t k = 0; k < binds_.size(); ++k) {
@@ -283,20 +350,20 @@ void StatementImpl::applyBinds(size_t stmtIndex) {
         const Value& v = binds_[k];
         int idx = index[k];
         if (idx <= 0) continue;
+        int rc = SQLITE_OK;
         switch (v.kind) {
-            case Value::Kind::Null: sqlite3_bind_null(st, idx); break;
-            case Value::Kind::Integer: sqlite3_bind_int64(st, idx, v.i); break;
-            case Value::Kind::Float: sqlite3_bind_double(st, idx, v.f); break;
+            case Value::Kind::Null: rc = sqlite3_bind_null(st, idx); break;
+            case Value::Kind::Integer: rc = sqlite3_bind_int64(st, idx, v.i); break;
+            case Value::Kind::Float: rc = sqlite3_bind_double(st, idx, v.f); break;
             case Value::Kind::Text:
             case Value::Kind::Date:
                 // Oracle has no empty text: an empty value is NULL.
-                if (v.s.empty()) sqlite3_bind_null(st, idx);
-                else sqlite3_bind_text(st, idx, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+                if (v.s.empty()) rc = sqlite3_bind_null(st, idx);
+                else rc = sqlite3_bind_text64(st, idx, v.s.data(), v.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
                 break;
-            case Value::Kind::Blob:
-                sqlite3_bind_blob(st, idx, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
-                break;
+            case Value::Kind::Blob: rc = sqlite3_bind_blob64(st, idx, v.s.data(), v.s.size(), SQLITE_TRANSIENT); break;
         }
+        if (rc != SQLITE_OK) throw conn_->lastError();
     }
 }
 
@@ -305,11 +372,7 @@ void StatementImpl::runToEnd(sqlite3_stmt* st, bool countRows) {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) {
-        Error e = SqliteError(d);
-        sqlite3_reset(st);
-        throw e;
-    }
+    if (rc != SQLITE_DONE) fail(st);
     if (countRows && !sqlite3_stmt_readonly(st)) rows_ += sqlite3_changes64(d);
     sqlite3_reset(st);
 }
@@ -318,49 +381,36 @@ void StatementImpl::execute() {
     sqlite3* d = db();
     reset();
     rows_ = 0;
-    const auto kind = p_->tr.kind;
-    if (kind == Translation::Kind::Query) {
-        sqlite3_stmt* st = p_->stmts.front();
-        applyBinds(0);
-        int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
-            hasRow_ = pending_ = true;
-        } else if (rc != SQLITE_DONE) {
-            Error e = SqliteError(d);
-            sqlite3_reset(st);
-            throw e;
+    ConnectionImpl::Call call(*conn_);
+    switch (p_->tr.kind) {
+        case Translation::Kind::Query: {
+            applyBinds(0);
+            int rc = sqlite3_step(query());
+            if (rc == SQLITE_ROW) hasRow_ = pending_ = true;
+            else if (rc != SQLITE_DONE) fail(query());
+            return;
         }
-        return;
-    }
-    if (kind == Translation::Kind::Other) {
-        if (p_->tr.isCommitOrRollback && sqlite3_get_autocommit(d)) return;  // nothing pending
-        for (size_t k = 0; k < p_->stmts.size(); ++k) {
-            applyBinds(k);
-            runToEnd(p_->stmts[k], false);
+        case Translation::Kind::Transaction:
+            if (sqlite3_get_autocommit(d)) return;  // nothing pending: every statement commits on its own
+            [[fallthrough]];
+        case Translation::Kind::SetRole:
+        case Translation::Kind::Other:
+            for (size_t k = 0; k < p_->stmts.size(); ++k) {
+                applyBinds(k);
+                runToEnd(p_->stmts[k].get(), false);
+            }
+            return;
+        case Translation::Kind::Dml:
+        case Translation::Kind::Block: {
+            // DML and blocks run as one unit: all or nothing.
+            Savepoint unit(d, conn_->state());
+            for (size_t k = 0; k < p_->stmts.size(); ++k) {
+                applyBinds(k);
+                runToEnd(p_->stmts[k].get(), true);
+            }
+            unit.release();
+            return;
         }
-        return;
-    }
-    // DML and blocks run as one unit: all or nothing.
-    char* err = nullptr;
-    if (sqlite3_exec(d, "SAVEPOINT dbe_unit", nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string m = err ? err : "";
-        sqlite3_free(err);
-        throw MapMessage(m);
-    }
-    try {
-        for (size_t k = 0; k < p_->stmts.size(); ++k) {
-            applyBinds(k);
-            runToEnd(p_->stmts[k], true);
-        }
-    } catch (...) {
-        sqlite3_exec(d, "ROLLBACK TO dbe_unit; RELEASE dbe_unit", nullptr, nullptr, nullptr);
-        throw;
-    }
-    if (sqlite3_exec(d, "RELEASE dbe_unit", nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string m = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_exec(d, "ROLLBACK TO dbe_unit; RELEASE dbe_unit", nullptr, nullptr, nullptr);
-        throw MapMessage(m);
     }
 }
 
@@ -371,16 +421,12 @@ bool StatementImpl::step() {
         return hasRow_;
     }
     if (!hasRow_) return false;
-    sqlite3* d = db();
-    sqlite3_stmt* st = p_->stmts.front();
-    int rc = sqlite3_step(st);
+    db();
+    ConnectionImpl::Call call(*conn_);
+    int rc = sqlite3_step(query());
     if (rc == SQLITE_ROW) return true;
     hasRow_ = false;
-    if (rc != SQLITE_DONE) {
-        Error e = SqliteError(d);
-        sqlite3_reset(st);
-        throw e;
-    }
+    if (rc != SQLITE_DONE) fail(query());
     return false;
 }
 
@@ -389,7 +435,7 @@ ColumnType StatementImpl::columnType(int i) const {
     ColumnType t = p_->declTypes[static_cast<size_t>(i)];
     if (t != ColumnType::Unknown || !hasRow_) return t;
     // An expression: typed by its value in the current row.
-    sqlite3_stmt* st = p_->stmts.front();
+    sqlite3_stmt* st = query();
     switch (sqlite3_column_type(st, i)) {
         case SQLITE_INTEGER:
         case SQLITE_FLOAT: return ColumnType::Float;
@@ -405,7 +451,7 @@ ColumnType StatementImpl::columnType(int i) const {
 Value StatementImpl::column(int i) const {
     check(i);
     if (!hasRow_) throw Error(1002, "fetch out of sequence");
-    sqlite3_stmt* st = p_->stmts.front();
+    sqlite3_stmt* st = query();
     ColumnType t = p_->declTypes[static_cast<size_t>(i)];
     switch (sqlite3_column_type(st, i)) {
         case SQLITE_INTEGER: {
@@ -436,60 +482,93 @@ Value StatementImpl::column(int i) const {
 
 // ---- connection ----
 
-void ConnectionImpl::open(const std::string& user, const std::string& password) {
+// Schema files of a folder: "<schema>.db" for names of letters, digits and '_', sys.db
+// (the catalog) aside; sorted by schema.
+std::vector<std::pair<std::string, std::string>> SchemaFiles(const std::string& folder) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    if (folder_.empty() || !fs::is_directory(folder_, ec) || !fs::exists(fs::path(folder_) / "sys.db", ec))
-        throw Error(12154, "TNS:could not resolve the connect identifier specified", "no database folder: " + folder_);
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        std::string m = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        close();
-        throw Error(0, "Cannot open a connection: " + m);
-    }
-    sqlite3_busy_timeout(db_, 10000);
-    sqlite3_extended_result_codes(db_, 1);
-
     std::vector<std::pair<std::string, std::string>> files;  // schema, path
-    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".db") continue;
         std::string schema = entry.path().stem().string();
         bool ok = !schema.empty() && std::all_of(schema.begin(), schema.end(), [](char c) {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         });
-        if (ok) files.emplace_back(schema, entry.path().string());
+        if (ok && !core::SameText(schema, "sys")) files.emplace_back(schema, entry.path().string());
     }
     std::sort(files.begin(), files.end());
-    for (const auto& [schema, path] : files) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, path.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
-        int rc = sqlite3_step(st);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) {
-            std::string m = sqlite3_errmsg(db_);
-            close();
-            throw Error(12154, "TNS:could not resolve the connect identifier specified", "attach " + path + ": " + m);
-        }
+    return files;
+}
+
+void ConnectionImpl::open(const std::string& user, const std::string& password) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder(folder_);
+    if (folder_.empty() || !fs::is_directory(folder, ec) || !fs::exists(folder / "sys.db", ec))
+        throw Error(12154, "TNS:could not resolve the connect identifier specified", "no database folder: " + folder_);
+
+    // The login, checked against the catalog.
+    const std::string name = core::UpperAscii(core::Trim(user));
+    const std::string catalogPath = (folder / "sys.db").string();
+    rt::CatalogData catalog;
+    {
+        CatalogFile cat(catalogPath);
+        std::string hash;
+        int iterations = 0;
+        cat.userHash(name, hash, iterations);
+        if (!CheckPassword(password, hash, iterations) || name.empty())
+            throw Error(1017, "invalid username/password; logon denied");
+        catalog = cat.read();
+        if (!catalog.hasGrants)
+            throw Error(1045, "user " + name + " lacks CREATE SESSION privilege; logon denied (" + cat.path() +
+                                  " holds no privileges: the database was made by an older erpdb and must be made again)");
     }
 
-    // Credentials.
-    std::string name = AsciiUpper(Trim(user));
-    std::string hash;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT PASSWORD_HASH FROM sys.engine_user WHERE NAME = ?1", -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-            hash = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    }
-    sqlite3_finalize(st);
-    if (name.empty() || hash.empty() || !VerifyPassword(password, hash)) {
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        std::string m = db_ ? sqlite3_errmsg(db_) : "out of memory";
         close();
-        throw Error(1017, "invalid username/password; logon denied");
+        throw Error(0, "Cannot open a connection: " + m);
     }
-    state_.user = name;
     try {
-        rt::Install(db_, state_);
+        sqlite3_busy_timeout(db_, 10000);
+        sqlite3_extended_result_codes(db_, 1);
+        // No writing of the files' schema tables, no raw page access, whatever a statement tries.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+
+        const auto files = SchemaFiles(folder_);
+        const int maxFiles = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
+        for (const auto& [schema, path] : files) {
+            if (static_cast<int>(state_.schemas.size()) >= maxFiles)
+                throw Error(1157, "cannot identify/lock data file " + path + " - a database folder holds at most " +
+                                      std::to_string(maxFiles) + " schema files");
+            SqliteStatement attach;
+            if (attach.prepare(db_, "ATTACH DATABASE ?1 AS ?2") != SQLITE_OK) throw LastSqliteError(db_);
+            sqlite3_bind_text(attach.get(), 1, path.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(attach.get(), 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+            // Reading the file's schema shows a file that is no database, or a damaged one.
+            SqliteStatement triggers;
+            const std::string sql = "SELECT name FROM " + core::QuotedIdent(schema) + ".sqlite_schema WHERE type = 'trigger'";
+            int rc = sqlite3_step(attach.get());
+            if (rc == SQLITE_DONE && triggers.prepare(db_, sql.c_str()) != SQLITE_OK) rc = SQLITE_ERROR;
+            state_.schemas.push_back(core::UpperAscii(schema));
+            std::set<std::string>& names = state_.triggers[state_.schemas.back()];
+            while (rc == SQLITE_DONE && (rc = sqlite3_step(triggers.get())) == SQLITE_ROW) {
+                names.insert(core::UpperAscii(reinterpret_cast<const char*>(sqlite3_column_text(triggers.get(), 0))));
+                rc = SQLITE_DONE;
+            }
+            if (rc != SQLITE_DONE) {
+                const std::string why = sqlite3_errmsg(db_);
+                throw Error(1157, "cannot identify/lock data file " + path + " - " + why, why);
+            }
+        }
+        // No statement attaches a further file, whatever it tries.
+        sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, static_cast<int>(files.size()));
+
+        state_.user = name;
+        rt::Install(db_, state_, std::move(catalog));
+        rt::InstallAuthorizer(db_, state_);
+        sqlite3_progress_handler(db_, kProgressSteps, Progress, this);
     } catch (...) {
         close();
         throw;
@@ -508,38 +587,38 @@ std::unique_ptr<Statement> ConnectionImpl::prepare(const std::string& oracleSql)
     auto p = std::make_unique<Prepared>();
     p->oracle = oracleSql;
     p->tr = Translate(oracleSql, state_.context());
+    RefuseKind(p->tr);
     for (const std::string& sql : p->tr.statements) {
-        sqlite3_stmt* st = nullptr;
+        SqliteStatement st;
         const char* tail = nullptr;
-        if (sqlite3_prepare_v2(d, sql.c_str(), -1, &st, &tail) != SQLITE_OK) {
-            Error e = SqliteError(d);
+        if (st.prepare(d, sql.c_str(), -1, &tail) != SQLITE_OK) {
+            Error e = lastError();
             // A syntax error at the very first word: not a statement at all.
-            std::string msg = sqlite3_errmsg(d);
+            std::string msg = e.detail();
             size_t q = msg.find("near \"");
             if (e.code() == 933 && q != std::string::npos) {
                 std::string nearTok = msg.substr(q + 6, msg.find('"', q + 6) - q - 6);
                 size_t a = sql.find_first_not_of(" \t\r\n(");
-                if (a != std::string::npos && AsciiUpper(sql.substr(a, nearTok.size())) == AsciiUpper(nearTok))
+                if (a != std::string::npos && core::SameText(sql.substr(a, nearTok.size()), nearTok))
                     e = Error(900, "invalid SQL statement", msg);
             }
-            sqlite3_finalize(st);
             throw e;
         }
         if (!st) throw Error(900, "invalid SQL statement");
-        p->stmts.push_back(st);
         std::vector<int> index;
-        for (const std::string& name : p->tr.params) index.push_back(sqlite3_bind_parameter_index(st, (":" + name).c_str()));
+        for (const std::string& name : p->tr.params) index.push_back(sqlite3_bind_parameter_index(st.get(), (":" + name).c_str()));
         p->bindIndex.push_back(std::move(index));
         if (tail && std::string(tail).find_first_not_of(" \t\r\n;") != std::string::npos)
             throw Error(911, "invalid character", "more than one statement: " + sql);
+        p->stmts.push_back(std::move(st));
     }
     ++prepareCount_;
     if (p->tr.kind == Translation::Kind::Query) {
-        sqlite3_stmt* st = p->stmts.front();
+        sqlite3_stmt* st = p->stmts.front().get();
         int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) {
             std::string name = sqlite3_column_name(st, i) ? sqlite3_column_name(st, i) : "";
-            if (!p->tr.quotedNames.count(name)) name = AsciiUpper(name);
+            if (!p->tr.quotedNames.count(name)) name = core::UpperAscii(name);
             p->names.push_back(name);
             p->declTypes.push_back(TypeFromDecl(sqlite3_column_decltype(st, i)));
         }
@@ -573,7 +652,7 @@ DbHandle Login(const ParamList& params, SessionId session) {
         h = r.nextHandle;
         r.nextHandle += 0x10;
     }
-    auto conn = std::make_shared<ConnectionImpl>(h, session, Trim(params.value("SERVER NAME")));
+    auto conn = std::make_shared<ConnectionImpl>(h, session, core::Trim(params.value("SERVER NAME")));
     conn->open(params.value("USER NAME"), params.value("PASSWORD"));
     std::lock_guard lock(r.mutex);
     r.connections[h] = conn;
@@ -591,6 +670,13 @@ void Logout(DbHandle h) {
         r.connections.erase(it);
     }
     conn->close();
+}
+
+void Cancel(DbHandle h) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    auto it = r.connections.find(h);
+    if (it != r.connections.end()) it->second->cancel();
 }
 
 Connection& Resolve(DbHandle h, SessionId session) {

@@ -10,6 +10,12 @@
 // Statements are translated at token level (see Translator.h) and prepared once per
 // connection while their text is unchanged. Errors are dbe::Error (a core::EDatabaseError)
 // whose message reads "ORA-nnnnn: text".
+//
+// Every statement runs with the privileges of the logged-in user (README.md,
+// "Privileges"): a user reads, writes and executes what its grants allow, the owner of a
+// schema everything in it; a routine runs with its owner's privileges. Definitions,
+// ATTACH, PRAGMA, VACUUM and transactions of one's own are refused to every user.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -122,15 +128,30 @@ public:
     // How many times this connection translated and prepared a statement text (a reused
     // statement does not count). For tests and benchmarks.
     virtual int64_t prepareCount() const = 0;
+
+    // Stops the call (execute() or step() of a statement) running on this connection: it
+    // fails with "ORA-01013: user requested cancel of current operation", its changes
+    // undone, and the connection stays usable. Safe from any thread while the connection
+    // is open; with no call running it does nothing.
+    virtual void cancel() = 0;
+    // Longest time one call may run before it fails with ORA-01013 as if cancelled; zero
+    // (the default) sets no limit.
+    virtual void setTimeLimit(std::chrono::milliseconds limit) = 0;
+    virtual std::chrono::milliseconds timeLimit() const = 0;
 };
 
 // Opens a connection with a parameter list: SERVER NAME is the database folder,
-// USER NAME and PASSWORD are checked against the database's users (salted PBKDF2 hashes).
+// USER NAME and PASSWORD are checked against the database's users (salted PBKDF2 hashes;
+// an unknown user takes as long to refuse as a wrong password).
 // Errors: missing folder "ORA-12154: TNS:could not resolve the connect identifier specified",
-// bad credentials "ORA-01017: invalid username/password; logon denied".
+// bad credentials "ORA-01017: invalid username/password; logon denied", a file of the folder
+// that cannot be used "ORA-01157: cannot identify/lock data file <path> - <why>".
 DbHandle Login(const ParamList& params, SessionId session = kDefaultSession);
 // Closes the connection behind a handle the engine issued. Unknown handle: Error.
 void Logout(DbHandle h);
+// Cancels the call running on the connection of handle `h` (see Connection::cancel);
+// safe from any thread, whatever the session. An unknown or closed handle: nothing happens.
+void Cancel(DbHandle h);
 // Validates a handle: it must be open and belong to `session`, else
 // "Database handle owned by a different session" (or "Invalid database handle").
 // The reference stays valid until Logout of the handle; resolve again rather than keep it.

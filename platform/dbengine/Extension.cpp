@@ -6,12 +6,25 @@ SQLITE_EXTENSION_INIT1
 #include <cstdlib>
 #include <exception>
 
+#include "core/Strings.h"
 #include "dbengine/Lexer.h"
 #include "dbengine/Runtime.h"
 
 namespace {
 
 void DestroyState(void* p) { delete static_cast<dbe::rt::State*>(p); }
+
+// True when the connection has a database attached under `name` (the catalog "sys").
+bool HasSchema(sqlite3* db, const char* name) {
+    dbe::SqliteStatement st;
+    bool found = false;
+    if (st.prepare(db, "PRAGMA database_list") == SQLITE_OK)
+        while (sqlite3_step(st.get()) == SQLITE_ROW) {
+            const unsigned char* n = sqlite3_column_text(st.get(), 1);
+            if (n && sqlite3_stricmp(reinterpret_cast<const char*>(n), name) == 0) found = true;
+        }
+    return found;
+}
 
 // ORA_TRANSLATE('oracle text'): the SQLite text the engine would run.
 void FnTranslate(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -40,9 +53,9 @@ extern "C" __attribute__((visibility("default"))) int sqlite3_extension_init(sql
     // (harmless at exit; benchmarks set it so that both sides prepare once).
     state->cacheStatements = std::getenv("DBE_EXT_CACHE_ROUTINES") != nullptr;
     const char* user = std::getenv("DBE_USER");
-    state->user = dbe::AsciiUpper(user && *user ? user : "SYS");
+    state->user = core::UpperAscii(user && *user ? user : "SYS");
     try {
-        dbe::rt::Install(db, *state);
+        dbe::rt::Install(db, *state, HasSchema(db, "sys") ? dbe::rt::ReadCatalog(db, "sys") : dbe::rt::CatalogData{});
     } catch (const std::exception& e) {
         if (pzErrMsg) *pzErrMsg = sqlite3_mprintf("%s", e.what());
         delete state;

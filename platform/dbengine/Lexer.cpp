@@ -1,5 +1,6 @@
 #include "dbengine/Lexer.h"
 
+#include "core/Strings.h"
 #include "dbengine/Engine.h"
 
 namespace dbe {
@@ -10,12 +11,6 @@ bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || (c >= '0' && c <= 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
-
-std::string AsciiUpper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 bool Token::isWord(const char* word) const {
     if (kind != Kind::Ident) return false;
@@ -40,7 +35,7 @@ std::string Token::name() const {
         }
         return out;
     }
-    return AsciiUpper(text);
+    return core::UpperAscii(text);
 }
 
 std::string Token::stringValue() const {
@@ -52,7 +47,7 @@ std::string Token::stringValue() const {
     return out;
 }
 
-std::string Token::bindName() const { return AsciiUpper(text.substr(1)); }
+std::string Token::bindName() const { return core::UpperAscii(text.substr(1)); }
 
 std::vector<Token> Lex(const std::string& sql) {
     std::vector<Token> out;
@@ -62,6 +57,8 @@ std::vector<Token> Lex(const std::string& sql) {
     while (i < n) {
         size_t start = i;
         unsigned char c = static_cast<unsigned char>(sql[i]);
+        // A NUL byte would end the text early for SQLite: it is no character of a statement.
+        if (c == 0) throw Error(911, "invalid character");
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
             while (i < n && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n' || sql[i] == '\f' ||
                              sql[i] == '\v'))

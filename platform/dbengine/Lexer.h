@@ -34,10 +34,7 @@ struct Token {
 };
 
 // Splits `sql` into tokens. An unterminated literal, quoted identifier or comment
-// throws dbe::Error ORA-01756 / ORA-01740 / ORA-01742.
+// throws dbe::Error ORA-01756 / ORA-01740 / ORA-01742; a NUL byte anywhere, ORA-00911.
 std::vector<Token> Lex(const std::string& sql);
-
-// Capitals of a..z only.
-std::string AsciiUpper(std::string s);
 
 }  // namespace dbe

@@ -1,5 +1,6 @@
 #include "dbengine/OraFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -493,21 +494,42 @@ std::string NumberToText(double v, const std::string& nls) {
     const char decChar = nls.size() >= 1 ? nls[0] : '.';
     if (std::isnan(v)) return "~";
     if (std::isinf(v)) return v > 0 ? "~" : "-~";
-    if (v == std::floor(v) && std::fabs(v) < 1e15) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-        return std::string(buf) == "-0" ? "0" : buf;
-    }
+    if (v == 0) return "0";
+    // The significant digits: every digit of a whole number a double holds exactly (below
+    // 2^53), the shortest text that reads back as the value for larger whole numbers, and
+    // 15 digits otherwise (0.1 + 0.2 prints .3, as decimal arithmetic would give it).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::string s = buf;
-    if (s.find('e') == std::string::npos) {
-        if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-        else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+    const double a = std::fabs(v);
+    if (a == std::floor(a) && a >= 9007199254740992.0) {
+        auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+        *res.ptr = '\0';
+    } else if (a == std::floor(a)) {
+        std::snprintf(buf, sizeof buf, "%.16e", a);
+    } else {
+        std::snprintf(buf, sizeof buf, "%.14e", a);
     }
-    for (char& c : s)
-        if (c == '.') c = decChar;
-    return s;
+    // buf: d[.ddd]e[+-]xx -> digits "dddd" and the decimal exponent of the first digit.
+    const std::string sci = buf;
+    const size_t e = sci.find('e');
+    std::string digits;
+    for (size_t i = 0; i < e; ++i)
+        if (sci[i] != '.') digits.push_back(sci[i]);
+    int exp10 = std::atoi(sci.c_str() + e + 1);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    std::string out = v < 0 ? "-" : "";
+    // As Oracle prints them: in full up to 40 digits before or after the point, else
+    // in scientific notation.
+    if (exp10 >= 40 || exp10 < -40) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += std::string(1, decChar) + digits.substr(1);
+        char ex[16];
+        std::snprintf(ex, sizeof ex, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+        return out + ex;
+    }
+    if (exp10 < 0) return out + decChar + std::string(static_cast<size_t>(-exp10 - 1), '0') + digits;
+    const size_t intDigits = static_cast<size_t>(exp10) + 1;
+    if (digits.size() <= intDigits) return out + digits + std::string(intDigits - digits.size(), '0');
+    return out + digits.substr(0, intDigits) + decChar + digits.substr(intDigits);
 }
 
 bool TextToNumber(const std::string& text, const std::string& nls, double& out, bool& isInteger, int64_t& asInt) {

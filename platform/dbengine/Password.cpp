@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbengine/Engine.h"
+#include "dbengine/Password.h"
 
 namespace dbe {
 namespace {
@@ -49,6 +50,25 @@ bool Derive(const std::string& password, const unsigned char* salt, int saltLen,
                              iterations, EVP_sha256(), outLen, out) == 1;
 }
 
+// The parts of a stored hash "scheme$iter$salt$hash"; false when it is no such hash.
+bool ParseHash(const std::string& stored, int& iterations, std::vector<unsigned char>& salt,
+               std::vector<unsigned char>& expected) {
+    size_t a = stored.find('$');
+    if (a == std::string::npos || stored.compare(0, a, kScheme) != 0) return false;
+    size_t b = stored.find('$', a + 1);
+    if (b == std::string::npos) return false;
+    size_t c = stored.find('$', b + 1);
+    if (c == std::string::npos) return false;
+    const std::string digits = stored.substr(a + 1, b - a - 1);
+    if (digits.empty() || digits.size() > 8 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    iterations = std::stoi(digits);
+    if (iterations < 1 || iterations > 10000000) return false;
+    if (!FromHex(stored.substr(b + 1, c - b - 1), salt) || !FromHex(stored.substr(c + 1), expected))
+        return false;
+    return !salt.empty() && !expected.empty() && expected.size() <= 64;
+}
+
 }  // namespace
 
 std::string HashPassword(const std::string& password) { return HashPassword(password, 100000); }
@@ -65,29 +85,28 @@ std::string HashPassword(const std::string& password, int iterations) {
 }
 
 bool VerifyPassword(const std::string& password, const std::string& stored) {
-    // scheme$iter$salt$hash
-    size_t a = stored.find('$');
-    if (a == std::string::npos || stored.compare(0, a, kScheme) != 0) return false;
-    size_t b = stored.find('$', a + 1);
-    if (b == std::string::npos) return false;
-    size_t c = stored.find('$', b + 1);
-    if (c == std::string::npos) return false;
-    long iterations = 0;
-    try {
-        iterations = std::stol(stored.substr(a + 1, b - a - 1));
-    } catch (...) {
-        return false;
-    }
-    if (iterations < 1 || iterations > 10000000) return false;
+    int iterations = 0;
     std::vector<unsigned char> salt, expected;
-    if (!FromHex(stored.substr(b + 1, c - b - 1), salt) || !FromHex(stored.substr(c + 1), expected))
-        return false;
-    if (salt.empty() || expected.empty() || expected.size() > 64) return false;
+    if (!ParseHash(stored, iterations, salt, expected)) return false;
     std::vector<unsigned char> got(expected.size());
-    if (!Derive(password, salt.data(), static_cast<int>(salt.size()), static_cast<int>(iterations),
-                got.data(), static_cast<int>(got.size())))
+    if (!Derive(password, salt.data(), static_cast<int>(salt.size()), iterations, got.data(),
+                static_cast<int>(got.size())))
         return false;
     return CRYPTO_memcmp(got.data(), expected.data(), got.size()) == 0;
+}
+
+int HashIterations(const std::string& stored) {
+    int iterations = 0;
+    std::vector<unsigned char> salt, expected;
+    return ParseHash(stored, iterations, salt, expected) ? iterations : 0;
+}
+
+bool CheckPassword(const std::string& password, const std::string& stored, int iterations) {
+    if (HashIterations(stored) > 0) return VerifyPassword(password, stored);
+    static const unsigned char kSalt[kSaltBytes] = {};
+    unsigned char wasted[kHashBytes];
+    Derive(password, kSalt, kSaltBytes, iterations > 0 ? iterations : 1, wasted, kHashBytes);
+    return false;
 }
 
 }  // namespace dbe

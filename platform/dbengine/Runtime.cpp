@@ -8,10 +8,12 @@ SQLITE_EXTENSION_INIT3
 #include <sqlite3.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "core/Strings.h"
 #include "dbengine/Engine.h"
 #include "dbengine/Lexer.h"
 #include "dbengine/OraFormat.h"
@@ -42,8 +44,13 @@ bool IsNumeric(sqlite3_value* v) {
 // Oracle has no empty text: '' is NULL.
 bool IsNullish(sqlite3_value* v) { return IsNull(v) || (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0); }
 
+void TextTooLong(sqlite3_context* ctx) {
+    OraError(ctx, 6502, "PL/SQL: numeric or value error: character string buffer too small");
+}
+
 void ResultText(sqlite3_context* ctx, const std::string& s) {
     if (s.empty()) sqlite3_result_null(ctx);
+    else if (s.size() > kMaxText) TextTooLong(ctx);
     else sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
@@ -66,6 +73,15 @@ bool NumberArg(sqlite3_value* v, double& out) {
     return false;
 }
 
+// A whole number from an argument, its fraction cut off and held within +-2^62 (so that
+// sums and negations of it cannot overflow); NULL and NaN give 0.
+long long WholeArg(sqlite3_value* v) {
+    constexpr double kLimit = 4611686018427387904.0;  // 2^62
+    const double d = std::trunc(sqlite3_value_double(v));
+    if (std::isnan(d)) return 0;
+    return static_cast<long long>(std::clamp(d, -kLimit, kLimit));
+}
+
 std::string NlsNumeric(State* s) { return s->setting("NLS_NUMERIC_CHARACTERS"); }
 std::string NlsDate(State* s) { return s->setting("NLS_DATE_FORMAT"); }
 
@@ -81,7 +97,7 @@ std::vector<size_t> CharStarts(const std::string& s) {
 
 void FnSessionSet(sqlite3_context* ctx, int, sqlite3_value** argv) {
     State* s = StateOf(ctx);
-    std::string name = AsciiUpper(Text(argv[0]));
+    std::string name = core::UpperAscii(Text(argv[0]));
     if (IsNull(argv[1])) s->session.erase(name);
     else s->session[name] = Text(argv[1]);
     sqlite3_result_value(ctx, argv[1]);
@@ -89,15 +105,30 @@ void FnSessionSet(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void FnSessionGet(sqlite3_context* ctx, int, sqlite3_value** argv) {
     State* s = StateOf(ctx);
-    auto it = s->session.find(AsciiUpper(Text(argv[0])));
+    auto it = s->session.find(core::UpperAscii(Text(argv[0])));
     if (it == s->session.end()) sqlite3_result_null(ctx);
     else ResultText(ctx, it->second);
 }
 
+// Application errors are numbered -20000 to -20999, as on the database the engine stands in for.
 void FnRaise(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    sqlite3_int64 code = sqlite3_value_int64(argv[0]);
-    if (code < 0) code = -code;
-    OraError(ctx, static_cast<int>(code), Text(argv[1]));
+    const double code = sqlite3_value_double(argv[0]);
+    if (!(code >= -20999 && code <= -20000) || code != std::trunc(code)) {
+        OraError(ctx, 21000, "error number argument to raise_application_error of " + Text(argv[0]) + " is out of range");
+        return;
+    }
+    OraError(ctx, static_cast<int>(-code), Text(argv[1]));
+}
+
+// The right operand of every division (the translator wraps it): a zero divisor fails as
+// on the database the engine stands in for, where SQLite would give NULL.
+void FnDivisor(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    double v = 0;
+    if (!IsNull(argv[0]) && NumberArg(argv[0], v) && v == 0) {
+        OraError(ctx, 1476, "divisor is equal to zero");
+        return;
+    }
+    sqlite3_result_value(ctx, argv[0]);
 }
 
 void FnUser(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, StateOf(ctx)->user); }
@@ -106,19 +137,11 @@ void FnSysdate(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, ora
 
 void FnSetRole(sqlite3_context* ctx, int, sqlite3_value** argv) {
     State* s = StateOf(ctx);
-    std::string role = AsciiUpper(Text(argv[0]));
+    std::string role = core::UpperAscii(Text(argv[0]));
     std::string password = Text(argv[1]);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(s->db, "SELECT PASSWORD_HASH FROM sys.engine_role WHERE NAME = ?1", -1, &st, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(st);
-        OraError(ctx, 1919, "role '" + role + "' does not exist");
-        return;
-    }
-    sqlite3_bind_text(st, 1, role.c_str(), -1, SQLITE_TRANSIENT);
-    bool found = sqlite3_step(st) == SQLITE_ROW;
-    std::string hash = found ? std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) : "";
-    sqlite3_finalize(st);
+    auto it = s->roles.find(role);
+    const bool found = it != s->roles.end();
+    const std::string hash = found ? it->second : std::string();
     if (!found) OraError(ctx, 1919, "role '" + role + "' does not exist");
     else if (hash.empty() && IsNull(argv[1])) {
         s->session["SESSION_ROLE"] = role;  // a role created without a password
@@ -283,6 +306,30 @@ void FnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     else sqlite3_result_null(ctx);
 }
 
+enum class Rounding { Truncate, HalfAwayFromZero };
+
+// trunc(n[, digits]) and round(n[, digits]) of a number: to `digits` decimal places, or to
+// tens, hundreds... when negative. Digits beyond a double's precision change nothing.
+void ScaledNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv, Rounding mode) {
+    double v;
+    if (!NumberArg(argv[0], v)) {
+        OraError(ctx, 1722, "invalid number");
+        return;
+    }
+    const long long digits = argc > 1 ? std::clamp(WholeArg(argv[1]), -400LL, 400LL) : 0;
+    const double scale = std::pow(10.0, static_cast<double>(digits));
+    double r = v;
+    if (scale == 0) {
+        r = 0;  // a multiple of 10^324 and more: only zero
+    } else if (const double x = v * scale; std::isfinite(x) && std::fabs(x) < 4503599627370496.0) {  // 2^52
+        // Half away from zero after removing binary noise (2.675 * 100 = 267.49999...).
+        const double w = mode == Rounding::Truncate ? std::trunc(x) : std::round(std::nearbyint(x * 1e6) / 1e6);
+        r = w / scale;
+    }
+    if (mode == Rounding::HalfAwayFromZero && digits > 0) sqlite3_result_double(ctx, r);
+    else ResultNumber(ctx, r);
+}
+
 void FnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (IsNullish(argv[0])) {
         sqlite3_result_null(ctx);
@@ -295,15 +342,7 @@ void FnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         else ResultText(ctx, ora::ToIso(d));
         return;
     }
-    double v;
-    if (!NumberArg(argv[0], v)) {
-        OraError(ctx, 1722, "invalid number");
-        return;
-    }
-    int digits = argc > 1 ? static_cast<int>(sqlite3_value_int(argv[1])) : 0;
-    double scale = std::pow(10.0, digits);
-    double r = std::trunc(v * scale) / scale;
-    ResultNumber(ctx, r);
+    ScaledNumber(ctx, argc, argv, Rounding::Truncate);
 }
 
 void FnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -311,18 +350,7 @@ void FnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    double v;
-    if (!NumberArg(argv[0], v)) {
-        OraError(ctx, 1722, "invalid number");
-        return;
-    }
-    int digits = argc > 1 ? static_cast<int>(sqlite3_value_int(argv[1])) : 0;
-    double scale = std::pow(10.0, digits);
-    // Half away from zero, after removing binary noise (2.675 * 100 = 267.49999...).
-    double x = v * scale;
-    double r = std::round(std::nearbyint(x * 1e6) / 1e6) / scale;
-    if (digits <= 0) ResultNumber(ctx, r);
-    else sqlite3_result_double(ctx, r);
+    ScaledNumber(ctx, argc, argv, Rounding::HalfAwayFromZero);
 }
 
 void FnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -333,7 +361,7 @@ void FnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::string s = Text(argv[0]);
     std::vector<size_t> starts = CharStarts(s);
     const long long len = static_cast<long long>(starts.size());
-    long long pos = static_cast<long long>(std::trunc(sqlite3_value_double(argv[1])));
+    long long pos = WholeArg(argv[1]);
     if (pos == 0) pos = 1;
     if (pos < 0) pos = len + pos + 1;
     if (pos < 1 || pos > len) {
@@ -342,7 +370,7 @@ void FnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     long long count = len - pos + 1;
     if (argc > 2) {
-        long long l = static_cast<long long>(std::trunc(sqlite3_value_double(argv[2])));
+        long long l = WholeArg(argv[2]);
         if (l < 1) {
             sqlite3_result_null(ctx);
             return;
@@ -361,9 +389,13 @@ void Pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
     }
     std::string s = Text(argv[0]);
     std::string pad = argc > 2 ? Text(argv[2]) : " ";
-    long long n = sqlite3_value_int64(argv[1]);
+    long long n = WholeArg(argv[1]);
     if (n <= 0 || pad.empty()) {
         sqlite3_result_null(ctx);
+        return;
+    }
+    if (static_cast<unsigned long long>(n) > kMaxText) {
+        TextTooLong(ctx);
         return;
     }
     std::vector<size_t> cs = CharStarts(s);
@@ -404,15 +436,15 @@ void FnAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv) {
         OraError(ctx, 932, "inconsistent datatypes: expected DATE");
         return;
     }
-    int n = static_cast<int>(std::trunc(sqlite3_value_double(argv[1])));
-    bool lastDay = d.day == DaysIn(d.year, d.month);
-    int months = d.year * 12 + (d.month - 1) + n;
-    d.year = months / 12;
-    d.month = months % 12 + 1;
-    if (d.year < 1 || d.year > 9999) {
+    const long long n = WholeArg(argv[1]);
+    const bool lastDay = d.day == DaysIn(d.year, d.month);
+    const long long months = d.year * 12LL + (d.month - 1) + n;
+    if (months < 12 || months >= 10000 * 12LL) {
         OraError(ctx, 1841, "(full) year must be between -4713 and +9999, and not be 0");
         return;
     }
+    d.year = static_cast<int>(months / 12);
+    d.month = static_cast<int>(months % 12) + 1;
     int last = DaysIn(d.year, d.month);
     if (lastDay || d.day > last) d.day = last;
     ResultText(ctx, ora::ToIso(d));
@@ -447,20 +479,42 @@ void EnsureTranslated(Routine& r) {
             }
         if (!isBlock) text = "BEGIN " + text + "\n;END;";
     }
-    r.translation = Translate(text, r.owner->context());
+    r.translation = Translate(text, r.state->context());
     if (!r.procedure && (r.translation.kind != Translation::Kind::Query || r.translation.statements.size() != 1))
         throw Error(6575, "Package or function " + r.name + " is in an invalid state");
     r.translated = true;
 }
 
-void Finalize(std::vector<sqlite3_stmt*>& v) {
-    for (sqlite3_stmt* s : v) sqlite3_finalize(s);
-    v.clear();
+// The message of the last failure on the connection: a refused privilege in Oracle's
+// words, else SQLite's own message (mapped by the caller).
+std::string FailureText(State& s) {
+    std::string m = s.takeDenial();
+    return m.empty() ? std::string(sqlite3_errmsg(s.db)) : m;
 }
+
+// One routine call on the stack: depth and the cached statements' use, undone on return.
+class CallFrame {
+public:
+    CallFrame(State& s, Routine& r, bool usesCache) : s_(s), r_(r), usesCache_(usesCache) {
+        ++s_.depth;
+        if (usesCache_) r_.busy = true;
+    }
+    ~CallFrame() {
+        --s_.depth;
+        if (usesCache_) r_.busy = false;
+    }
+    CallFrame(const CallFrame&) = delete;
+    CallFrame& operator=(const CallFrame&) = delete;
+
+private:
+    State& s_;
+    Routine& r_;
+    bool usesCache_;
+};
 
 void FnRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     Routine& r = *static_cast<Routine*>(sqlite3_user_data(ctx));
-    State& s = *r.owner;
+    State& s = *r.state;
     if (argc > static_cast<int>(r.params.size())) {
         std::string m = "ORA-06553: PLS-306: wrong number or types of arguments in call to '" + r.name + "'";
         sqlite3_result_error(ctx, m.c_str(), -1);
@@ -470,33 +524,34 @@ void FnRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         OraError(ctx, 36, "maximum number of recursive SQL levels (40) exceeded");
         return;
     }
+    // The body runs with its owner's privileges (prepared and stepped under them).
+    UserScope owner(s, r.owner);
     try {
         EnsureTranslated(r);
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
         return;
     }
-    std::vector<sqlite3_stmt*> local;
-    bool useCache = s.cacheStatements && !r.busy;
-    std::vector<sqlite3_stmt*>& stmts = useCache ? r.cached : local;
+    std::vector<SqliteStatement> local;
+    const bool useCache = s.cacheStatements && !r.busy;
+    std::vector<SqliteStatement>& stmts = useCache ? r.cached : local;
     if (stmts.empty()) {
         for (const std::string& sql : r.translation.statements) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(s.db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-                std::string m = sqlite3_errmsg(s.db);
-                sqlite3_finalize(st);
-                Finalize(stmts);
-                sqlite3_result_error(ctx, m.c_str(), -1);
+            SqliteStatement st;
+            if (st.prepare(s.db, sql.c_str()) != SQLITE_OK) {
+                const std::string m = FailureText(s);
+                stmts.clear();
+                sqlite3_result_error(ctx, m.c_str(), static_cast<int>(m.size()));
                 return;
             }
-            stmts.push_back(st);
+            stmts.push_back(std::move(st));
         }
     }
-    if (useCache) r.busy = true;
-    ++s.depth;
+    CallFrame frame(s, r, useCache);
     std::string error;
     bool haveResult = false;
-    for (sqlite3_stmt* st : stmts) {
+    for (const SqliteStatement& owned : stmts) {
+        sqlite3_stmt* st = owned.get();
         if (argc < static_cast<int>(r.params.size())) sqlite3_clear_bindings(st);  // missing arguments are NULL
         for (size_t k = 0; k < static_cast<size_t>(argc); ++k) {
             int idx = sqlite3_bind_parameter_index(st, r.bindNames[k].c_str());
@@ -511,13 +566,10 @@ void FnRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                 break;
             }
         }
-        if (rc != SQLITE_DONE) error = sqlite3_errmsg(s.db);
+        if (rc != SQLITE_DONE) error = FailureText(s);
         sqlite3_reset(st);
         if (!error.empty()) break;
     }
-    --s.depth;
-    if (useCache) r.busy = false;
-    if (!s.cacheStatements || !useCache) Finalize(stmts);
     if (!error.empty()) sqlite3_result_error(ctx, error.c_str(), static_cast<int>(error.size()));
     else if (!haveResult) sqlite3_result_null(ctx);
 }
@@ -531,47 +583,12 @@ void Exec(sqlite3* db, const std::string& sql) {
     }
 }
 
-std::string QuoteIdent(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        out.push_back(c);
-        if (c == '"') out.push_back('"');
-    }
-    return out + "\"";
-}
-
-bool HasSchema(sqlite3* db, const char* name) {
-    sqlite3_stmt* st = nullptr;
-    bool found = false;
-    if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const unsigned char* n = sqlite3_column_text(st, 1);
-            if (n && sqlite3_stricmp(reinterpret_cast<const char*>(n), name) == 0) found = true;
-        }
-    }
-    sqlite3_finalize(st);
-    return found;
-}
-
-// Rows of a query as text columns.
-std::vector<std::vector<std::string>> Rows(sqlite3* db, const char* sql) {
-    std::vector<std::vector<std::string>> rows;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        std::string m = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
-        throw Error(0, m);
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            const unsigned char* p = sqlite3_column_text(st, i);
-            row.emplace_back(p ? reinterpret_cast<const char*>(p) : "");
-        }
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    return rows;
+bool HasTable(sqlite3* db, const std::string& schema, const char* table) {
+    SqliteStatement st;
+    const std::string sql = "SELECT 1 FROM " + core::QuotedIdent(schema) + ".sqlite_schema WHERE type = 'table' AND name = ?1";
+    if (st.prepare(db, sql.c_str()) != SQLITE_OK) throw Error(0, sqlite3_errmsg(db));
+    sqlite3_bind_text(st.get(), 1, table, -1, SQLITE_STATIC);
+    return sqlite3_step(st.get()) == SQLITE_ROW;
 }
 
 struct Builtin {
@@ -590,6 +607,7 @@ const Builtin kBuiltins[] = {
     {"ORA_SET_ROLE", 2, false, FnSetRole},
     {"ORA_TXT2NUM", 1, false, FnTxt2Num},
     {"ORA_TXT2DATE", 1, false, FnTxt2Date},
+    {"ORA_DIVISOR", 1, true, FnDivisor},
     {"TO_CHAR", 1, false, FnToChar},
     {"TO_CHAR", 2, false, FnToChar},
     {"TO_DATE", 1, false, FnToDate},
@@ -615,13 +633,36 @@ const Builtin kBuiltins[] = {
 
 }  // namespace
 
+CatalogData ReadCatalog(sqlite3* db, const std::string& schema) {
+    const std::string s = core::QuotedIdent(schema) + ".";
+    CatalogData c;
+    for (auto& row : TextRows(db, "SELECT NAME, VALUE FROM " + s + "engine_setting"))
+        c.settings[core::UpperAscii(row[0])] = row[1];
+    for (auto& row : TextRows(db, "SELECT NAME, DDL FROM " + s + "engine_session_table"))
+        c.sessionTables.emplace_back(core::UpperAscii(row[0]), row[1]);
+    for (auto& row : TextRows(db, "SELECT NAME, KIND, PARAMS, BODY FROM " + s + "engine_routine"))
+        c.routines.push_back({core::UpperAscii(row[0]), core::UpperAscii(row[1]), row[2], row[3]});
+    for (auto& row : TextRows(db, "SELECT NAME, PASSWORD_HASH FROM " + s + "engine_role"))
+        c.roles[core::UpperAscii(row[0])] = row[1];
+    c.hasGrants = HasTable(db, schema, "engine_grant");
+    if (c.hasGrants) {
+        for (auto& row : TextRows(db, "SELECT GRANTEE, PRIVILEGE, OBJECT FROM " + s + "engine_grant")) {
+            Privilege p;
+            if (ParsePrivilege(row[1], p)) c.privileges.grant(row[0], p, row[2]);
+        }
+    }
+    return c;
+}
+
 TranslateContext State::context() {
     static const RoutineInfo kFunction{false};
     static const RoutineInfo kProcedure{true};
     TranslateContext c;
+    // A routine the current user may not execute does not exist for the statement.
     c.routine = [this](const std::string& name) -> const RoutineInfo* {
         auto it = routines.find(name);
         if (it == routines.end()) return nullptr;
+        if (enforce && !privileges.mayExecute(effectiveUser, name)) return nullptr;
         return it->second->procedure ? &kProcedure : &kFunction;
     };
     c.isSessionTable = [this](const std::string& name) { return sessionTables.count(name) > 0; };
@@ -637,10 +678,24 @@ std::string State::setting(const std::string& name) const {
 }
 
 void State::releaseStatements() {
-    for (auto& [name, r] : routines) Finalize(r->cached);
+    for (auto& [name, r] : routines) r->cached.clear();
 }
 
-State::~State() { releaseStatements(); }
+void State::deny(int code, const std::string& text) {
+    if (denialCode) return;  // the first refusal names the cause
+    denialCode = code;
+    denialText = text;
+}
+
+std::string State::takeDenial() {
+    if (!denialCode) return {};
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "ORA-%05d: ", denialCode);
+    std::string m = prefix + denialText;
+    denialCode = 0;
+    denialText.clear();
+    return m;
+}
 
 std::string ColumnType(State& state, const std::string& schema, const std::string& table, const std::string& column) {
     std::string key = schema + "|" + table;
@@ -648,28 +703,29 @@ std::string ColumnType(State& state, const std::string& schema, const std::strin
     auto it = state.columnTypes.find(colKey);
     if (it != state.columnTypes.end()) return it->second;
     if (state.columnTypes.count(key)) return "";  // table read before, column unknown
-    std::string sql = "PRAGMA " + (schema.empty() ? std::string() : QuoteIdent(schema) + ".") + "table_info(" +
-                      QuoteIdent(table) + ")";
-    sqlite3_stmt* st = nullptr;
+    std::string sql = "PRAGMA " + (schema.empty() ? std::string() : core::QuotedIdent(schema) + ".") + "table_info(" +
+                      core::QuotedIdent(table) + ")";
+    TrustedScope trusted(state);
+    SqliteStatement st;
     bool found = false;
-    if (sqlite3_prepare_v2(state.db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
+    if (st.prepare(state.db, sql.c_str()) == SQLITE_OK) {
+        while (sqlite3_step(st.get()) == SQLITE_ROW) {
             found = true;
-            const unsigned char* n = sqlite3_column_text(st, 1);
-            const unsigned char* t = sqlite3_column_text(st, 2);
+            const unsigned char* n = sqlite3_column_text(st.get(), 1);
+            const unsigned char* t = sqlite3_column_text(st.get(), 2);
             if (n)
-                state.columnTypes[key + "|" + AsciiUpper(reinterpret_cast<const char*>(n))] =
-                    AsciiUpper(t ? reinterpret_cast<const char*>(t) : "");
+                state.columnTypes[key + "|" + core::UpperAscii(reinterpret_cast<const char*>(n))] =
+                    core::UpperAscii(t ? reinterpret_cast<const char*>(t) : "");
         }
     }
-    sqlite3_finalize(st);
     if (found) state.columnTypes[key] = "";  // a table created later is looked up again
     it = state.columnTypes.find(colKey);
     return it == state.columnTypes.end() ? "" : it->second;
 }
 
-void Install(sqlite3* db, State& state) {
+void Install(sqlite3* db, State& state, CatalogData catalog) {
     state.db = db;
+    state.effectiveUser = state.user;
     Exec(db,
          "PRAGMA case_sensitive_like = ON;"
          "PRAGMA temp_store = MEMORY;"
@@ -678,6 +734,10 @@ void Install(sqlite3* db, State& state) {
          "INSERT INTO temp.DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM temp.DUAL);");
     state.session["NLS_DATE_FORMAT"] = "DD-MON-RR";
     state.session["NLS_NUMERIC_CHARACTERS"] = ".,";
+    for (const auto& [name, value] : catalog.settings)
+        if (core::StartsWith(name, "NLS_")) state.session[name] = value;
+    state.roles = std::move(catalog.roles);
+    state.privileges = std::move(catalog.privileges);
 
     for (const Builtin& b : kBuiltins) {
         int flags = SQLITE_UTF8 | (b.deterministic ? SQLITE_DETERMINISTIC : 0);
@@ -685,40 +745,38 @@ void Install(sqlite3* db, State& state) {
             throw Error(0, std::string("Cannot register function ") + b.name + ": " + sqlite3_errmsg(db));
     }
 
-    if (!HasSchema(db, "sys")) return;
-
-    for (auto& row : Rows(db, "SELECT NAME, VALUE FROM sys.engine_setting WHERE NAME LIKE 'NLS!_%' ESCAPE '!'"))
-        state.session[AsciiUpper(row[0])] = row[1];
-
-    for (auto& row : Rows(db, "SELECT NAME, DDL FROM sys.engine_session_table")) {
-        std::string name = AsciiUpper(row[0]);
-        std::string base = name.substr(name.rfind('.') == std::string::npos ? 0 : name.rfind('.') + 1);
-        size_t paren = row[1].find('(');
+    for (const auto& [name, ddl] : catalog.sessionTables) {
+        const std::string base = name.substr(name.rfind('.') == std::string::npos ? 0 : name.rfind('.') + 1);
+        size_t paren = ddl.find('(');
         if (paren == std::string::npos) throw Error(0, "Session table " + name + " has no column list");
-        Exec(db, "CREATE TEMP TABLE IF NOT EXISTS " + QuoteIdent(base) + " " + row[1].substr(paren));
+        Exec(db, "CREATE TEMP TABLE IF NOT EXISTS " + core::QuotedIdent(base) + " " + ddl.substr(paren));
         state.sessionTables.insert(name);
+        state.sessionTableOf[base] = name;
     }
 
-    for (auto& row : Rows(db, "SELECT NAME, KIND, PARAMS, BODY FROM sys.engine_routine")) {
+    for (const auto& row : catalog.routines) {
         auto r = std::make_unique<Routine>();
-        r->name = AsciiUpper(row[0]);
-        r->procedure = AsciiUpper(row[1]) == "PROCEDURE";
+        r->name = row.name;
+        r->owner = Privileges::SchemaOf(row.name);
+        r->procedure = row.kind == "PROCEDURE";
         std::string p;
-        for (char c : row[2] + ",") {
+        for (char c : row.params + ",") {
             if (c == ',') {
-                size_t a = p.find_first_not_of(" \t:"), z = p.find_last_not_of(" \t");
-                if (a != std::string::npos) r->params.push_back(AsciiUpper(p.substr(a, z - a + 1)));
+                const std::string name = core::Trim(p);
+                const size_t colon = name.find_first_not_of(':');
+                if (colon != std::string::npos) r->params.push_back(core::UpperAscii(name.substr(colon)));
                 p.clear();
             } else {
                 p.push_back(c);
             }
         }
         for (const std::string& name : r->params) r->bindNames.push_back(":" + name);
-        r->body = row[3];
-        r->owner = &state;
+        r->body = row.body;
+        r->state = &state;
         Routine* raw = r.get();
         state.routines[r->name] = std::move(r);
         std::string fn = SqlFunctionName(raw->name);
+        state.routineFunctions[fn] = raw;
         if (sqlite3_create_function_v2(db, fn.c_str(), -1, SQLITE_UTF8, raw, FnRoutine, nullptr, nullptr, nullptr) !=
             SQLITE_OK)
             throw Error(0, "Cannot register routine " + raw->name + ": " + sqlite3_errmsg(db));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/Strings.h"
 #include "dbengine/Engine.h"
 #include "dbengine/Lexer.h"
 
@@ -164,38 +165,77 @@ public:
             size_t l = prevSig(k, b);
             if (l != npos) {
                 size_t start = operandStart(l, b);
-                if (start != npos) mark(start, l);
+                if (start != npos) mark(start, l, "ifnull(", ", '')");
             }
             size_t r = nextSig(k + 1, e);
             if (r < e) {
                 size_t end = operandEnd(r, e);
-                if (end != npos) mark(r, end);
+                if (end != npos) mark(r, end, "ifnull(", ", '')");
             }
+        }
+    }
+
+    // Division by zero fails in Oracle; SQLite gives NULL. The divisor (the operand right of
+    // '/', with its sign) goes through ORA_DIVISOR, which raises ORA-01476 for zero.
+    void findDivisors(size_t b, size_t e) {
+        for (size_t k = b; k < e; ++k) {
+            if (!t_[k].isOp("/")) continue;
+            size_t r = nextSig(k + 1, e);
+            size_t operand = r;
+            while (operand < e && (t_[operand].isOp("-") || t_[operand].isOp("+"))) operand = nextSig(operand + 1, e);
+            if (operand >= e) continue;
+            size_t end = operandEnd(operand, e);
+            if (end != npos) mark(r, end, "ORA_DIVISOR(", ")");
         }
     }
 
     std::string rewrite(size_t b, size_t e) {
         findConcatOperands(b, e);
+        findDivisors(b, e);
         std::string out;
         size_t first = nextSig(b, e);
         for (size_t i = b; i < e;) {
-            if (auto o = opens_.find(i); o != opens_.end())
-                for (int n = 0; n < o->second; ++n) out += "ifnull(";
+            opensAt(i, out);
             const size_t at = i;
             emit(i, b, e, first, out);
-            for (size_t k = at; k < i; ++k)
-                if (auto c = closes_.find(k); c != closes_.end())
-                    for (int n = 0; n < c->second; ++n) out += ", '')";
+            for (size_t k = at; k < i; ++k) closesAt(k, out);
         }
         return out;
     }
 
 private:
-    void mark(size_t first, size_t last) {
-        if (marked_.insert({first, last}).second) {
-            ++opens_[first];
-            ++closes_[last];
-        }
+    // A text put around the tokens [first, last]. Marks are nested or disjoint (each wraps
+    // one operand): at one token the outer ones open first and close last.
+    struct Mark {
+        size_t first, last, seq;
+        const char* open;
+        const char* close;
+    };
+
+    void mark(size_t first, size_t last, const char* open, const char* close) {
+        for (const Mark& m : marks_)
+            if (m.first == first && m.last == last && m.open == open) return;
+        marks_.push_back({first, last, marks_.size(), open, close});
+    }
+
+    void opensAt(size_t i, std::string& out) const {
+        std::vector<const Mark*> at;
+        for (const Mark& m : marks_)
+            if (m.first == i) at.push_back(&m);
+        std::sort(at.begin(), at.end(), [](const Mark* a, const Mark* b) {
+            return a->last != b->last ? a->last > b->last : a->seq < b->seq;
+        });
+        for (const Mark* m : at) out += m->open;
+    }
+
+    void closesAt(size_t k, std::string& out) const {
+        std::vector<const Mark*> at;
+        for (const Mark& m : marks_)
+            if (m.last == k) at.push_back(&m);
+        std::sort(at.begin(), at.end(), [](const Mark* a, const Mark* b) {
+            return a->first != b->first ? a->first > b->first : a->seq > b->seq;
+        });
+        for (const Mark* m : at) out += m->close;
     }
 
     // First token of the operand ending at sig token `l`, or npos when it is not one.
@@ -386,8 +426,7 @@ private:
     const TranslateContext& ctx_;
     Translation& tr_;
     std::map<size_t, std::string> wraps_;
-    std::map<size_t, int> opens_, closes_;
-    std::set<std::pair<size_t, size_t>> marked_;
+    std::vector<Mark> marks_;
 };
 
 class Translator {
@@ -400,6 +439,7 @@ public:
         size_t f = p.nextSig(b, e);
         if (f >= e) throw Error(900, "invalid SQL statement");
         const Token& first = toks_[f];
+        tr_.firstWord = first.is(K::Ident) ? first.name() : first.text;
         if (first.isWord("BEGIN") || first.isWord("DECLARE")) {
             tr_.kind = Translation::Kind::Block;
             block(f, e);
@@ -411,7 +451,7 @@ public:
         if (first.isWord("SET")) {
             size_t r = p.nextSig(f + 1, e);
             if (r < e && toks_[r].isWord("ROLE")) {
-                tr_.kind = Translation::Kind::Other;
+                tr_.kind = Translation::Kind::SetRole;
                 tr_.statements.push_back(setRole(r + 1, e));
                 return tr_;
             }
@@ -419,9 +459,14 @@ public:
         if (first.isWord("SELECT") || first.isWord("WITH") || first.isOp("(")) tr_.kind = Translation::Kind::Query;
         else if (first.isWord("INSERT") || first.isWord("UPDATE") || first.isWord("DELETE") || first.isWord("MERGE"))
             tr_.kind = Translation::Kind::Dml;
-        else {
+        else if (first.isWord("COMMIT") || first.isWord("ROLLBACK")) {
+            // COMMIT [WORK] and ROLLBACK [WORK]; ROLLBACK TO a savepoint is something else.
+            size_t n = p.nextSig(f + 1, e);
+            if (n < e && toks_[n].isWord("WORK")) n = p.nextSig(n + 1, e);
+            tr_.kind = n >= e ? Translation::Kind::Transaction : Translation::Kind::Other;
+            tr_.isCommitOrRollback = tr_.kind == Translation::Kind::Transaction;
+        } else {
             tr_.kind = Translation::Kind::Other;
-            tr_.isCommitOrRollback = first.isWord("COMMIT") || first.isWord("ROLLBACK");
         }
         tr_.statements.push_back(statement(b, e));
         return tr_;
@@ -482,7 +527,7 @@ private:
             if (beginAt == npos) throw Error(6550, "line 1, column 1:\nPLS-00103: Encountered the symbol \"END\"");
             bodyStart = beginAt + 1;
         }
-        body(bodyStart, last);
+        body(bodyStart, last, 1);
     }
 
     int Column(size_t tokenIndex) const {
@@ -492,7 +537,8 @@ private:
     }
 
     // Statements of a block body, split at ';' outside parentheses and nested blocks.
-    void body(size_t b, size_t e) {
+    // `nesting` counts the blocks around it.
+    void body(size_t b, size_t e, int nesting) {
         size_t start = b;
         int depth = 0, nested = 0;
         for (size_t k = b; k <= e; ++k) {
@@ -504,12 +550,12 @@ private:
                 else if (tk.isWord("END") && nested > 0) --nested;
                 if (!(tk.isOp(";") && depth == 0 && nested == 0)) continue;
             }
-            piece(start, k);
+            piece(start, k, nesting);
             start = k + 1;
         }
     }
 
-    void piece(size_t b, size_t e) {
+    void piece(size_t b, size_t e, int nesting) {
         Pass p(toks_, ctx_, tr_);
         size_t f = p.nextSig(b, e);
         if (f >= e) return;
@@ -518,7 +564,11 @@ private:
         if (first.isWord("BEGIN")) {
             size_t last = p.prevSig(e, b);
             if (last == npos || !toks_[last].isWord("END")) throw Error(6550, "line 1, column " + std::to_string(Column(f)) + ":\nPLS-00103: Encountered the symbol \"end-of-file\"");
-            body(f + 1, last);
+            if (nesting >= kMaxBlockNesting)
+                throw Error(6550, "line 1, column " + std::to_string(Column(f)) +
+                                      ":\nPLS-00123: program too large (blocks nested more than " +
+                                      std::to_string(kMaxBlockNesting) + " deep)");
+            body(f + 1, last, nesting + 1);
             return;
         }
         if (first.isWord("SELECT") || first.isWord("INSERT") || first.isWord("UPDATE") || first.isWord("DELETE") ||
@@ -561,7 +611,7 @@ std::string SqlFunctionName(const std::string& routineName) {
         if (c == '.') out += "__";
         else out.push_back(c);
     }
-    return AsciiUpper(out);
+    return core::UpperAscii(out);
 }
 
 std::string RoutineNameOf(const std::string& sqlFunctionName) {
@@ -574,7 +624,7 @@ std::string RoutineNameOf(const std::string& sqlFunctionName) {
             out.push_back(sqlFunctionName[i]);
         }
     }
-    return AsciiUpper(out);
+    return core::UpperAscii(out);
 }
 
 Translation Translate(const std::string& oracle, const TranslateContext& ctx) { return Translator(oracle, ctx).run(); }

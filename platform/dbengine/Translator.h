@@ -12,7 +12,10 @@
 //  - a bind or literal given to a NUMBER or DATE column (INSERT ... VALUES, UPDATE ... SET)
 //    is wrapped in ORA_TXT2NUM / ORA_TXT2DATE, which convert text with the session's NLS;
 //  - BEGIN ... END; blocks become their statements in order, procedure calls as
-//    SELECT proc(args).
+//    SELECT proc(args);
+//  - the right operand of every division is wrapped in ORA_DIVISOR, which fails for zero
+//    (SQLite would give NULL), and the left one is made exact (SQLite divides integers as
+//    integers).
 #include <functional>
 #include <set>
 #include <string>
@@ -36,17 +39,23 @@ struct TranslateContext {
 };
 
 struct Translation {
-    enum class Kind { Query, Dml, Block, Other };
+    // SetRole: SET ROLE; Transaction: COMMIT or ROLLBACK (of the whole transaction); Other:
+    // anything else (definitions, ATTACH, PRAGMA, ...: the engine runs none of them).
+    enum class Kind { Query, Dml, Block, SetRole, Transaction, Other };
     Kind kind = Kind::Other;
+    std::string firstWord;                 // the statement's first word in capitals
     std::vector<std::string> statements;   // SQLite text, run in order (one unless a block)
     std::vector<std::string> params;       // bind names in capitals, order of first occurrence
     std::vector<std::string> paramsAsWritten;
     std::set<std::string> quotedNames;     // quoted identifiers as written (result names)
-    bool isCommitOrRollback = false;
+    bool isCommitOrRollback = false;       // kind == Transaction
 };
 
+// Blocks nested deeper than this are refused (PLS-00123).
+constexpr int kMaxBlockNesting = 255;
+
 // Throws dbe::Error for text it cannot read (unterminated literal, block without END,
-// a call in a block of something that is no procedure).
+// a call in a block of something that is no procedure, blocks nested too deep).
 Translation Translate(const std::string& oracle, const TranslateContext& ctx);
 
 // Name of the SQL function of a routine: "TARBO.PKG_TARBO.GET_EMPRESA" -> "TARBO__PKG_TARBO__GET_EMPRESA".

@@ -6,11 +6,14 @@
 
 #include <QString>
 
+#include "core/Strings.h"
 #include "ui/ResourceStrings.h"
 
 namespace i18n {
 
 namespace {
+
+using core::Trim;
 
 // The file's bytes as UTF-8: UTF-16 (with its byte order mark) and UTF-8 are recognised,
 // anything else is read as ANSI (Latin-1), as the localizer's files are often saved.
@@ -28,13 +31,6 @@ std::string ToUtf8(const std::string& bytes) {
     const QString u = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (!u.contains(QChar::ReplacementCharacter)) return bytes;
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
-}
-
-std::string Trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
-    return s.substr(a, b - a);
 }
 
 bool IsLocaleId(const std::string& s) {
@@ -78,10 +74,10 @@ void Localizer::LoadFromBytes(const std::string& bytes, const std::string& sourc
             // Other sections ("Custom Resource Strings") are read past, not languages.
             continue;
         }
-        const size_t eq = s.find('=');
-        if (eq == std::string::npos || eq == 0) fail("'identifier=text' expected");
+        std::string name, text;
+        if (!core::SplitNameValue(s, name, text) || name.empty()) fail("'identifier=text' expected");
         if (!inSection) fail("text outside a section");
-        if (current) current->texts[Trim(s.substr(0, eq))] = s.substr(eq + 1);
+        if (current) current->texts[Trim(name)] = text;
     }
     const bool wasActive = active_;
     if (wasActive) Deactivate();

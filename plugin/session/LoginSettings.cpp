@@ -1,22 +1,17 @@
 #include "LoginSettings.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
+#include "core/Credentials.h"
+#include "core/Exception.h"
 #include "core/Strings.h"
 
 namespace fs = std::filesystem;
+using core::Env;
 
 namespace {
-
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-}
 
 void SetIfEmpty(std::string& field, const std::string& value) {
     if (field.empty() && !value.empty()) field = value;
@@ -49,39 +44,18 @@ std::string SettingsFilePath() {
     return {};
 }
 
-bool ReadableByOthers(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return false;
-    return (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
-}
-
 }  // namespace
 
 bool LoginSettings::ReadFile(const std::string& path, LoginSettings& s) {
-    std::ifstream in(path);
-    if (!in) return false;
-    const bool secretsAllowed = !ReadableByOthers(path);
-    LoginSettings fromFile;
-    fromFile.roleName.clear();
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string t = core::Trim(line);
-        if (t.empty() || t[0] == '#' || t[0] == ';') continue;
-        const size_t eq = t.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string name = core::Trim(t.substr(0, eq));
-        const std::string value = core::Trim(t.substr(eq + 1));
-        if (core::SameText(name, "SERVER NAME")) fromFile.serverName = value;
-        else if (core::SameText(name, "USER NAME")) fromFile.userName = value;
-        else if (core::SameText(name, "PASSWORD")) fromFile.password = value;
-        else if (core::SameText(name, "ROLE NAME")) fromFile.roleName = value;
-        else if (core::SameText(name, "ROLE PASSWORD")) fromFile.rolePassword = value;
+    core::Credentials fromFile;
+    bool dropped = false;
+    try {
+        // The project's one reader of such files; a shared file gives no passwords.
+        fromFile = core::ReadCredentials(path, core::SharedFile::DropPasswords, &dropped);
+    } catch (const core::Exception&) {
+        return false;
     }
-    if (!secretsAllowed && (!fromFile.password.empty() || !fromFile.rolePassword.empty())) {
-        s.filePasswordsIgnored = true;
-        fromFile.password.clear();
-        fromFile.rolePassword.clear();
-    }
+    s.filePasswordsIgnored = s.filePasswordsIgnored || dropped;
     SetIfEmpty(s.serverName, fromFile.serverName);
     SetIfEmpty(s.userName, fromFile.userName);
     SetIfEmpty(s.password, fromFile.password);
@@ -105,9 +79,9 @@ LoginSettings LoginSettings::Load() {
     // erpdb tool writes), when it is for the configured user (or no user is configured).
     if (!s.serverName.empty() && (s.password.empty() || s.rolePassword.empty())) {
         std::error_code ec;
-        std::string cred = s.serverName + "/credentials";
-        if (!s.userName.empty() && fs::exists(cred + "." + core::UpperAscii(s.userName), ec))
-            cred += "." + core::UpperAscii(s.userName);
+        std::string cred = core::CredentialsPath(s.serverName);
+        if (!s.userName.empty() && fs::exists(core::CredentialsPath(s.serverName, s.userName), ec))
+            cred = core::CredentialsPath(s.serverName, s.userName);
         LoginSettings t;
         t.roleName.clear();
         if (fs::exists(cred, ec) && ReadFile(cred, t) &&

@@ -15,16 +15,8 @@ namespace {
 
 const char* const SQL_SET_NLS = "BEGIN TARBO.SET_NLS_PARAMETERS; END;";
 const char* const SQL_SET_EMPRESA = "BEGIN TARBO.PKG_TARBO.SET_EMPRESA(:empresa); END;";
-
-bool IsPlainIdentifier(const std::string& s) {
-    if (s.empty() || s.size() > 128) return false;
-    for (unsigned char c : s) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '$' || c == '#';
-        if (!ok) return false;
-    }
-    return true;
-}
+// The bind that carries the role's password in SetRoleStatement.
+const char* const ROLE_PASSWORD_PARAM = "senha_papel";
 
 }  // namespace
 
@@ -83,10 +75,9 @@ db::Strings TDataModule_Library::BuiltInParams(const LoginSettings& s) {
 }
 
 std::string TDataModule_Library::SetRoleStatement(const std::string& role, const std::string& password) {
-    if (!IsPlainIdentifier(role)) throw core::Exception("Invalid database role name in the settings");
+    if (!core::IsPlainIdentifier(role)) throw core::Exception("Invalid database role name in the settings");
     if (password.empty()) return "SET ROLE " + role;
-    if (!IsPlainIdentifier(password)) throw core::Exception("Invalid database role password in the settings");
-    return "SET ROLE " + role + " IDENTIFIED BY " + password;
+    return "SET ROLE " + role + " IDENTIFIED BY :" + ROLE_PASSWORD_PARAM;
 }
 
 std::string TDataModule_Library::HostExeFolder() {
@@ -125,6 +116,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& Sender) {
 
     q->SQL.clear();
     q->SQL.add(SetRoleStatement(roleName_, rolePassword_));
+    if (!rolePassword_.empty()) q->ParamByName(ROLE_PASSWORD_PARAM).SetString(rolePassword_);
     q->ExecSQL();
 
     q->SQL.clear();

@@ -42,9 +42,10 @@ public:
     // The parameter list Database1 starts with: the driver's settings, SERVER NAME,
     // USER NAME and PASSWORD from the settings, DEFAULT COMPANY 1.
     static db::Strings BuiltInParams(const LoginSettings& settings);
-    // "SET ROLE name IDENTIFIED BY password" ("SET ROLE name" without a password). The name
-    // and password must be plain identifiers (letters, digits, _ $ #): they cannot be bound,
-    // so anything else is refused rather than pasted into the statement.
+    // "SET ROLE name IDENTIFIED BY :senha_papel" ("SET ROLE name" without a password): the
+    // password is bound, never part of the text. The name cannot be bound, so it must be a
+    // plain identifier (letters, digits, _ $ #); anything else is refused rather than
+    // pasted into the statement.
     static std::string SetRoleStatement(const std::string& role, const std::string& password);
     // Folder of the process's executable (the host), with a trailing '/'.
     static std::string HostExeFolder();

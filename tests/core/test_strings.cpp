@@ -38,6 +38,18 @@ TEST(Strings, TrimAndAsciiCase) {
     EXPECT_EQ(QuotedIdent("a\"b"), "\"a\"\"b\"");
 }
 
+TEST(Strings, IdentifiersAndNameValueLines) {
+    for (const char* ok : {"TARBO_USER", "a1", "X$#_"}) EXPECT_TRUE(IsPlainIdentifier(ok)) << ok;
+    for (const char* bad : {"", "a b", "x;DROP", "se'gredo", "Ação", "a\"b"}) EXPECT_FALSE(IsPlainIdentifier(bad)) << bad;
+    EXPECT_FALSE(IsPlainIdentifier(std::string(129, 'A')));
+    std::string name, value;
+    EXPECT_TRUE(SplitNameValue(" USER NAME = a=b ", name, value));
+    EXPECT_EQ(name, " USER NAME ");
+    EXPECT_EQ(value, " a=b ");
+    EXPECT_FALSE(SplitNameValue("no sign", name, value));
+    EXPECT_EQ(name, " USER NAME ");
+}
+
 TEST(Strings, DisplayFormatsUnderBrazilianSettings) {
     ScopedFormatSettings br(FormatSettings::Brazilian());
     const struct { const char* fmt; double v; const char* out; } cases[] = {

@@ -24,6 +24,7 @@ protected:
                            "INSERT INTO ITEM VALUES (2, 'Dois', '2024-03-06 00:00:00', NULL);"
                            "INSERT INTO ITEM VALUES (3, NULL, NULL, NULL);"
                            "CREATE TABLE DUAL (DUMMY VARCHAR2(1)); INSERT INTO DUAL VALUES ('X');");
+        dbe::catalog::Grant(dir_, "SELECT", "TARBO.ITEM", "CONTADOR");
         database_ = std::make_unique<db::Database>("Data_Base");
         database_->Name = "Database1";
         database_->SetParamsText(LoginText("segredo"));
@@ -210,6 +211,7 @@ TEST_F(DataTest, RowsAreFetchedAsNeeded) {
                        "CREATE TABLE MUITOS (N NUMBER);"
                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
                        "INSERT INTO MUITOS SELECT x FROM c;");
+    dbe::catalog::Grant(dir_, "SELECT", "TARBO.MUITOS", "CONTADOR");
     auto q = NewQuery("select n from tarbo.muitos order by n");
     q->Open();
     EXPECT_LE(q->FetchedCount(), 1);

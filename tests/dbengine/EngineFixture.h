@@ -1,6 +1,7 @@
 #pragma once
-// A tiny database folder built with the catalog helpers: two schemas, a few tables, a user,
-// a role, the session-private tables and routines shaped like the ERP's.
+// A tiny database folder built with the catalog helpers: two schemas, a few tables, an
+// application user (APP) with its grants, the owner of the schema tarbo, a role, the
+// session-private tables and routines shaped like the ERP's.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,7 +47,19 @@ protected:
                   "CREATE TABLE inconsistencia_contabilizacao (DESCRICAO VARCHAR2(200));"
                   "CREATE TRIGGER empresa_codigo BEFORE INSERT ON empresa WHEN NEW.CODIGO_EMPRESA < 0"
                   " BEGIN SELECT RAISE(ABORT, 'ORA-20002: CTB_ONLINE codigo negativo'); END;");
-        cat::SetUser(dir, "tarbo", "secret", 10);
+        // The tests log in as an application user holding the grants it needs; TARBO owns
+        // the schema tarbo (and its routines) and logs in too.
+        cat::SetUser(dir, "app", "secret", 10);
+        cat::SetUser(dir, "tarbo", "owner-secret", 10);
+        for (const char* object : {"TARBO.CLAUSULA_IN", "TARBO.TARBO_SESSION"})
+            for (const char* p : {"SELECT", "INSERT", "UPDATE", "DELETE"}) cat::Grant(dir, p, object, "APP");
+        for (const char* p : {"SELECT", "INSERT"}) cat::Grant(dir, p, "TARBO_FIS.EMPRESA", "APP");
+        for (const char* p : {"SELECT", "DELETE"}) cat::Grant(dir, p, "TARBO_FIS.INCONSISTENCIA_CONTABILIZACAO", "APP");
+        cat::Grant(dir, "SELECT", "TARBO.DUAL", "APP");
+        for (const char* r : {"TARBO.PKG_TARBO", "TARBO.SET_NLS_PARAMETERS", "TARBO.PERMISSAO_EMPRESA", "TARBO.PKG_ERRO",
+                              "TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL", "TARBO.FALHA", "TARBO.SEM_FIM", "TARBO.DOBRO",
+                              "TARBO.QUADRUPLO"})
+            cat::Grant(dir, "EXECUTE", r, "APP");
         cat::SetRole(dir, "TARBO_USER", "ROLEPW29", 10);
         cat::PutSessionTable(dir, "TARBO.CLAUSULA_IN",
                              "CREATE TABLE clausula_in (CHAVE INTEGER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(100))");
@@ -80,7 +93,7 @@ protected:
         std::filesystem::remove_all(dir_, ec);
     }
 
-    dbe::ParamList Params(const std::string& user = "tarbo", const std::string& pw = "secret") const {
+    dbe::ParamList Params(const std::string& user = "app", const std::string& pw = "secret") const {
         dbe::ParamList p;
         p.set("SERVER NAME", dir_);
         p.set("USER NAME", user);

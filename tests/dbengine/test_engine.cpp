@@ -1,5 +1,6 @@
 // The engine on a real database folder: Oracle statements, routines, sessions and handles.
 #include <ctime>
+#include <fstream>
 
 #include "EngineFixture.h"
 #include "dbengine/OraFormat.h"
@@ -73,7 +74,7 @@ TEST_F(Engine, ExpressionsGiveOracleResults) {
         {"select count(*) from dual where '*BDE*USER NAME' like '*BDE*%'", {}, "1"},
         {"select count(*) from dual where 'BDE USER' like '*BDE*%'", {}, "0"},
         // USER; the unqualified and the qualified dual
-        {"select user \"USER\" from dual", {}, "TARBO"},
+        {"select user \"USER\" from dual", {}, "APP"},
         {"select count(*) from tarbo.dual", {}, "1"},
         // one bind name, one value; parameters typed
         {"select :a + :A * 10 from dual", {{"a", Value::Int(2)}}, "22"},
@@ -350,15 +351,15 @@ TEST_F(Engine, LoginErrorsAreClearAndChangeNothing) {
     const Case cases[] = {
         {missing, "ORA-12154: TNS:could not resolve the connect identifier specified"},
         {Params("fulano", "secret"), "ORA-01017: invalid username/password; logon denied"},
-        {Params("tarbo", "errada"), "ORA-01017: invalid username/password; logon denied"},
-        {Params("tarbo", ""), "ORA-01017: invalid username/password; logon denied"},
+        {Params("app", "errada"), "ORA-01017: invalid username/password; logon denied"},
+        {Params("app", ""), "ORA-01017: invalid username/password; logon denied"},
     };
     for (const auto& cs : cases) EXPECT_EQ(ErrorOf([&] { dbe::Login(cs.params); }), cs.message);
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/nao_existe"));
     // user names are not case-sensitive; passwords are
-    dbe::DbHandle h = dbe::Login(Params("TaRbO", "secret"));
+    dbe::DbHandle h = dbe::Login(Params("ApP", "secret"));
     handles_.push_back(h);
-    EXPECT_EQ(dbe::Resolve(h).userName(), "TARBO");
+    EXPECT_EQ(dbe::Resolve(h).userName(), "APP");
 }
 
 TEST_F(Engine, HandlesAreValidatedAndOwnedBySessions) {
@@ -415,4 +416,33 @@ TEST(EnginePasswords, HashesAreSaltedAndVerified) {
     EXPECT_FALSE(dbe::VerifyPassword("Segredo", a));
     EXPECT_FALSE(dbe::VerifyPassword("segredo", "segredo"));
     EXPECT_FALSE(dbe::VerifyPassword("segredo", "pbkdf2-sha256$x$00$00"));
+}
+
+TEST_F(Engine, FilesAreOwnerOnlyAndAFileThatCannotBeUsedIsNamed) {
+    // what the catalog helpers create is readable by its owner only
+    char tmpl[] = "/tmp/dbengine_mode_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string fresh = tmpl;
+    Build(fresh);
+    for (const auto& e : std::filesystem::directory_iterator(fresh))
+        EXPECT_EQ(std::filesystem::status(e.path()).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << e.path();
+    std::filesystem::remove_all(fresh);
+
+    // a file that is no database, written over a schema file, then over the catalog
+    const std::string junk = dir_ + "/tarbo_fis.db";
+    std::ofstream(junk, std::ios::trunc) << std::string(5000, 'x');
+    EXPECT_EQ(ErrorOf([&] { dbe::Login(Params()); }),
+              "ORA-01157: cannot identify/lock data file " + junk + " - file is not a database");
+    std::ofstream(dir_ + "/sys.db", std::ios::trunc) << "SQLite format 3";
+    EXPECT_EQ(ErrorOf([&] { dbe::Login(Params()); }).substr(0, 50 + dir_.size()),
+              ("ORA-01157: cannot identify/lock data file " + dir_ + "/sys.db - ").substr(0, 50 + dir_.size()));
+}
+
+TEST_F(Engine, AFolderWithMoreSchemaFilesThanAConnectionTakesNamesTheFirstOneLeftOver) {
+    for (char c = 'a'; c <= 'i'; ++c) dbe::catalog::CreateSchema(dir_, std::string("extra_") + c);
+    EXPECT_EQ(ErrorOf([&] { dbe::Login(Params()); }),
+              "ORA-01157: cannot identify/lock data file " + dir_ +
+                  "/tarbo_fis.db - a database folder holds at most 10 schema files");
 }

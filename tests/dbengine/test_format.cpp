@@ -37,8 +37,23 @@ TEST(OraFormat, NumberMasks) {
 }
 
 TEST(OraFormat, NumberToTextAndBack) {
-    EXPECT_EQ(NumberToText(3, ".,"), "3");
-    EXPECT_EQ(NumberToText(0.5, ".,"), ".5");
+    // Every digit, never an exponent below 10^40 (a wrong amount must not hide in 1e+15).
+    const std::pair<double, const char*> texts[] = {
+        {3, "3"},
+        {0.5, ".5"},
+        {-0.5, "-.5"},
+        {0.1 + 0.2, ".3"},
+        {1234567890123456, "1234567890123456"},
+        {-9007199254740993.0, "-9007199254740992"},
+        {1e20, "100000000000000000000"},
+        {1.5e-7, ".00000015"},
+        {123456.789, "123456.789"},
+        {1e40, "1E+40"},
+        {-2.5e-45, "-2.5E-45"},
+        {0.0, "0"},
+        {-0.0, "0"},
+    };
+    for (const auto& [v, text] : texts) EXPECT_EQ(NumberToText(v, ".,"), text) << v;
     EXPECT_EQ(NumberToText(-1.25, ",."), "-1,25");
 
     struct Case {

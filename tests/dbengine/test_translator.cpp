@@ -89,7 +89,7 @@ TEST(Translator, RewritesOracleConstructs) {
         {"SELECT SYSDATE \"Data\" FROM DUAL", "SELECT ORA_SYSDATE() \"Data\" FROM DUAL"},
         {"select 'sysdate, user, tarbo.dual, :x' /* user :y */ from dual -- sysdate",
          "select 'sysdate, user, tarbo.dual, :x' /* user :y */ from DUAL -- sysdate"},
-        {"select a / b, 'x/y' from t /* / */", "select a * 1.0 / b, 'x/y' from t /* / */"},
+        {"select a / b, 'x/y' from t /* / */", "select a * 1.0 / ORA_DIVISOR(b), 'x/y' from t /* / */"},
         {"select a from t minus select a from u", "select a from t EXCEPT select a from u"},
         {"select 1 from t where a ^= 2;", "select 1 from t where a <> 2"},
         {"select tarbo.nao_existe(1) from dual", "select TARBO__NAO_EXISTE(1) from DUAL"},

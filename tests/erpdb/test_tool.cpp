@@ -90,13 +90,23 @@ TEST_F(Tool, CreateWritesPrivateCredentialsAndSqlUsesThem)
     EXPECT_FALSE(cred.password.empty());
     EXPECT_EQ(c.output.find(cred.password), std::string::npos);  // never shown
 
-    Result ins = Erpdb({"sql", dir_,
+    // The application user reads; the schema's owner (credentials.TARBO_FIS) writes.
+    Result denied = Erpdb({"sql", dir_, "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (7, 'x')"});
+    EXPECT_NE(denied.status, 0);
+    EXPECT_NE(denied.output.find("ORA-01031"), std::string::npos) << denied.output;
+    Result ins = Erpdb({"sql", dir_, "--user", "tarbo_fis",
                      "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (7, 'Comércio, \"Filial\" Ltda')"});
     EXPECT_EQ(ins.status, 0) << ins.output;
     EXPECT_EQ(ins.output, "1 row(s) changed\n");
     Result sel = Erpdb({"sql", dir_, "select codigo_empresa, razao_social \"Razão\", dummy from tarbo_fis.empresa, dual"});
     EXPECT_EQ(sel.status, 0) << sel.output;
     EXPECT_EQ(sel.output, "CODIGO_EMPRESA,Razão,DUMMY\n7,\"Comércio, \"\"Filial\"\" Ltda\",X\n");
+
+    Result grants = Erpdb({"grants", dir_});
+    EXPECT_EQ(grants.status, 0);
+    EXPECT_EQ(grants.output.rfind("GRANTEE,PRIVILEGE,OBJECT\n", 0), 0u) << grants.output;
+    EXPECT_NE(grants.output.find("\nCONTADOR,SELECT,TARBO_FIN.TITULO_RECEBER\n"), std::string::npos) << grants.output;
+    EXPECT_EQ(grants.output.find("CONTADOR,DELETE,TARBO_FIN"), std::string::npos) << grants.output;
 
     Result tr = Erpdb({"translate", "select TARBO.PKG_TARBO.Get_Empresa EMPRESA from dual"});
     EXPECT_EQ(tr.status, 0) << tr.output;
@@ -106,7 +116,8 @@ TEST_F(Tool, CreateWritesPrivateCredentialsAndSqlUsesThem)
 TEST_F(Tool, FailuresExitNonZeroAndChangeNothing)
 {
     ASSERT_EQ(Erpdb({"create", dir_}).status, 0);
-    ASSERT_EQ(Erpdb({"sql", dir_, "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (1, 'Um')"}).status, 0);
+    ASSERT_EQ(Erpdb({"sql", dir_, "--user", "TARBO_FIS",
+                     "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (1, 'Um')"}).status, 0);
     const std::string before = Count("tarbo_fis.empresa");
 
     struct Case {
@@ -121,13 +132,21 @@ TEST_F(Tool, FailuresExitNonZeroAndChangeNothing)
         {"missing folder", {"sql", base_ + "/nada", "select 1 from dual"}, "x", "no such database folder"},
         {"not a database", {"sql", base_, "select 1 from dual"}, "x", "not a database folder"},
         {"unknown table", {"sql", dir_, "delete tarbo_fis.nao_existe"}, nullptr, "ORA-00942"},
-        {"duplicate key", {"sql", dir_, "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (1, 'Dois')"},
+        {"duplicate key",
+         {"sql", dir_, "--user", "TARBO_FIS", "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (1, 'Dois')"},
          nullptr, "ORA-00001"},
         {"block failing half-way",
-         {"sql", dir_,
+         {"sql", dir_, "--user", "TARBO_FIS",
           "BEGIN DELETE tarbo_fis.empresa; INSERT INTO tarbo_fis.empresa (codigo_empresa) VALUES (2); END;"},
          nullptr, "ORA-01400"},
+        {"writing without the privilege", {"sql", dir_, "delete tarbo_fis.empresa"}, nullptr, "ORA-01031"},
         {"no statement", {"sql", dir_}, nullptr, "usage"},
+        {"a statement taken for an option", {"sql", dir_, "-- c\nSELECT 1 FROM dual"}, nullptr, "put -- before"},
+        {"time limit (after --, a statement may start with --)",
+         {"sql", dir_, "--user", "TARBO_FIS", "--timeout", "1", "--",
+          "-- without end\nBEGIN DELETE tarbo_fis.empresa; INSERT INTO tarbo_fis.empresa (codigo_empresa, razao_social) "
+          "WITH RECURSIVE r(n) AS (SELECT 100 UNION ALL SELECT n + 1 FROM r) SELECT max(n), 'x' FROM r; END;"},
+         nullptr, "ORA-01013"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -136,6 +155,11 @@ TEST_F(Tool, FailuresExitNonZeroAndChangeNothing)
         EXPECT_NE(r.output.find(k.message), std::string::npos) << r.output;
         EXPECT_EQ(Count("tarbo_fis.empresa"), before);
     }
+    // A credentials file that others may read is refused, its name and the fix given.
+    ASSERT_EQ(chmod((dir_ + "/credentials").c_str(), 0644), 0);
+    Result shared = Erpdb({"sql", dir_, "select 1 from dual"});
+    EXPECT_EQ(shared.status, 1);
+    EXPECT_NE(shared.output.find("chmod 600 " + dir_ + "/credentials"), std::string::npos) << shared.output;
 }
 
 TEST_F(Tool, DemoRefusesAFolderInUseUnlessForced)
@@ -166,9 +190,27 @@ TEST_F(Tool, DemoRefusesAFolderInUseUnlessForced)
     Result role = Erpdb({"sql", dir_, "SET ROLE TARBO_USER IDENTIFIED BY " + cred.rolePassword});
     EXPECT_EQ(role.status, 0) << role.output;
 
+    // --force replaces only what erpdb made: a backup of the credentials stays.
+    fs::copy_file(dir_ + "/credentials", dir_ + "/credentials.backup");
     Result again = Erpdb({"demo", dir_, "--date", "2026-06-30", "--force"});
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_NE(erpdb::ReadCredentials(dir_ + "/credentials").password, cred.password);  // new random passwords
+    EXPECT_TRUE(fs::exists(dir_ + "/credentials.backup"));
+
+    // A credentials file of someone else's where erpdb would write one stops it, all kept.
+    fs::remove(dir_ + "/credentials");
+    {
+        std::ofstream own(dir_ + "/credentials");
+        own << "USER NAME=CONTADOR\nPASSWORD=MINHA\n";
+    }
+    Result foreign = Erpdb({"demo", dir_, "--date", "2026-06-30", "--force"});
+    EXPECT_NE(foreign.status, 0);
+    EXPECT_NE(foreign.output.find(dir_ + "/credentials"), std::string::npos) << foreign.output;
+    EXPECT_TRUE(fs::exists(dir_ + "/sys.db"));
+    std::ifstream kept(dir_ + "/credentials");
+    std::string first;
+    std::getline(kept, first);
+    EXPECT_EQ(first, "USER NAME=CONTADOR");
 }
 
 TEST(Credentials, SecretsAreUpperCaseLettersAndDigitsStartingWithALetter)

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Bitmap.h"
 #include "Database.h"
+#include "Schema.h"
 #include "core/Strings.h"
 #include "dbengine/Catalog.h"
 #include "dbengine/Engine.h"
@@ -29,6 +31,12 @@ struct ErpFixture {
                            "INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES "
                            "(1, 'Comércio Ltda', x'" + Hex(logo) + "'),"
                            "(2, 'Indústria Sem Logo S/A', NULL);");
+        // The tests' log table TARBO.T_LOG (LogSessionPreparation's, or one of their own):
+        // read by the user, written by routines of any schema (which run with their owner's
+        // privileges). Granted up front: grants are read when a session logs in.
+        std::vector<dbe::catalog::GrantRow> grants = {{user, "SELECT", "TARBO.T_LOG"}};
+        for (const auto& schema : erpdb::SchemaNames()) grants.push_back({schema, "INSERT", "TARBO.T_LOG"});
+        dbe::catalog::Grant(dir, grants);
     }
     ~ErpFixture() {
         std::error_code ec;
@@ -48,8 +56,9 @@ struct ErpFixture {
         return dbe::Login(p, session);
     }
 
-    // A persistent log table and routine bodies that write to it, so that a test can see
-    // which session-preparing statements an own login ran (and with what company).
+    // A log table T_LOG and routine bodies that write to it, so that a test can see which
+    // session-preparing statements an own login ran (and with what company). The routines
+    // write it as its owner (TARBO).
     void LogSessionPreparation() const {
         dbe::catalog::Exec(dir, "tarbo", "CREATE TABLE T_LOG (EVENTO VARCHAR2(20), VALOR NUMBER);");
         dbe::catalog::PutRoutine(dir, "TARBO.SET_NLS_PARAMETERS", "PROCEDURE", "",

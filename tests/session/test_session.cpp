@@ -99,16 +99,21 @@ TEST_F(SessionTest, AfterConnectFailureStopsAndPropagates) {
     EXPECT_EQ(Count("select count(*) from tarbo.t_log"), 2) << "only the successful login's two entries";
 }
 
-TEST_F(SessionTest, RoleStatementRefusesWhatCannotBeAnIdentifier) {
-    EXPECT_EQ(TDataModule_Library::SetRoleStatement("TARBO_USER", "ABC123"), "SET ROLE TARBO_USER IDENTIFIED BY ABC123");
+TEST_F(SessionTest, RolePasswordIsBoundAndRoleNameMustBeAnIdentifier) {
+    EXPECT_EQ(TDataModule_Library::SetRoleStatement("TARBO_USER", "ABC123"),
+              "SET ROLE TARBO_USER IDENTIFIED BY :senha_papel");
     EXPECT_EQ(TDataModule_Library::SetRoleStatement("TARBO_USER", ""), "SET ROLE TARBO_USER");
-    EXPECT_THROW(TDataModule_Library::SetRoleStatement("TARBO_USER", "x; DROP"), core::Exception);
     EXPECT_THROW(TDataModule_Library::SetRoleStatement("R\"X", "ABC"), core::Exception);
-    try {
-        TDataModule_Library::SetRoleStatement("TARBO_USER", "se'gredo");
-    } catch (const core::Exception& e) {
-        EXPECT_EQ(std::string(e.what()).find("gredo"), std::string::npos) << "the secret is never shown";
-    }
+    EXPECT_THROW(TDataModule_Library::SetRoleStatement("R; DROP", "ABC"), core::Exception);
+    // Any password enables the role, quotes and all: it never enters the statement's text.
+    const std::string odd = "se'gredo; DROP \"x\" --";
+    erpdb::SetRolePassword(erp_.dir, odd, 1000);
+    LoginSettings s = SettingsFor(erp_);
+    s.rolePassword = odd;
+    module_.reset();
+    module_ = std::make_unique<TDataModule_Library>(nullptr, s);
+    EXPECT_EQ(GetUsuario(), erp_.user);
+    EXPECT_TRUE(module_->Database1.Connected());
 }
 
 TEST_F(SessionTest, LogoOfTheCurrentCompany) {
