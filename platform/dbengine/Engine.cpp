@@ -534,6 +534,10 @@ void ConnectionImpl::open(const std::string& user, const std::string& password) 
         sqlite3_extended_result_codes(db_, 1);
         // No writing of the files' schema tables, no raw page access, whatever a statement tries.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        // A double-quoted name is always a name: an unknown one is an invalid identifier,
+        // never silently taken as a text literal.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
 
         const auto files = SchemaFiles(folder_);

@@ -124,6 +124,7 @@ TEST_F(Engine, ErrorsReadLikeOracle) {
     const Case cases[] = {
         {"select * from tarbo.nao_existe", "ORA-00942: table or view does not exist"},
         {"select nao_existe from dual", "ORA-00904: \"NAO_EXISTE\": invalid identifier"},
+        {"select \"Nao_Existe\" from dual", "ORA-00904: \"NAO_EXISTE\": invalid identifier"},
         {"select tarbo.nao_existe(1) from dual", "ORA-00904: \"TARBO\".\"NAO_EXISTE\": invalid identifier"},
         {"selec 1 from dual", "ORA-00900: invalid SQL statement"},
         {"select 1 from dual where", "ORA-00933: SQL command not properly ended"},
