@@ -13,8 +13,8 @@ bool IsDateType(db::FieldType t) { return t == db::FieldType::Date || t == db::F
 
 // A value through a display format: numbers as numbers, dates as dates; a text that reads
 // as a number (codes kept as text) is formatted as one, any other text is left as it is.
-std::string Formatted(const dbe::Value& v, db::FieldType type, const std::string& format) {
-    using K = dbe::Value::Kind;
+std::string Formatted(const db::Value& v, db::FieldType type, const std::string& format) {
+    using K = db::Value::Kind;
     switch (v.kind) {
         case K::Null: return {};
         case K::Integer: return core::FormatFloat(format, static_cast<double>(v.i));

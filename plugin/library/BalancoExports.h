@@ -22,7 +22,7 @@
 extern "C" {
 #endif
 
-// hostHandle: the engine handle of the host's open connection (dbe::DbHandle).
+// hostHandle: the engine handle of the host's open connection (db::DbHandle).
 typedef void (*BALANCO_REGISTER DBSyncFn)(uint32_t ignored1, uintptr_t hostHandle, uint32_t ignored2);
 // modal: Boolean in the low byte; non-zero shows the report window modally.
 typedef void (*BALANCO_REGISTER Ex_F_RBalancoPatrimonialFinanceiroFn)(uint32_t ignored, uint32_t modal,

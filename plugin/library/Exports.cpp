@@ -14,7 +14,7 @@
 // reports the failure to the host.
 BALANCO_EXPORT void DBSync(uint32_t, uintptr_t hostHandle, uint32_t) {
     LibStartOnce();
-    LibDBSync(static_cast<dbe::DbHandle>(hostHandle));
+    LibDBSync(static_cast<db::DbHandle>(hostHandle));
 }
 
 BALANCO_EXPORT void Ex_F_RBalancoPatrimonialFinanceiro(uint32_t, uint32_t modal, uint32_t) {

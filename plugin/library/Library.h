@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/DateTime.h"
-#include "dbengine/Engine.h"
+#include "data/DbTypes.h"
 
 class QWidget;
 
@@ -25,7 +25,7 @@ void LibStartOnce();
 // DBSync: adopts the host's connection, takes over the host's parameter rows as the
 // parameter list of Database1 and sets the active language from LANGUAGE. Throws when the
 // library is not started, when the engine refuses the handle, or on a database error.
-void LibDBSync(dbe::DbHandle hostHandle);
+void LibDBSync(db::DbHandle hostHandle);
 
 // Ex_F_RBalancoPatrimonialFinanceiro: creates a new report window and shows it.
 void LibShowBalancoPatrimonialFinanceiro(bool modal);

@@ -41,7 +41,7 @@ void TDataModule_Library::init(const LoginSettings& settings) {
     Database1.DriverName = "ORACLE";
     Database1.LoginPrompt = false;
     Database1.KeepConnection = true;
-    Database1.SessionName = dbe::kDefaultSession;
+    Database1.SessionName = db::kDefaultSession;
     Database1.SetParams(BuiltInParams(settings));
     Database1.AfterConnect = [this](db::Database& d) { Database1AfterConnect(d); };
     roleName_ = settings.roleName.empty() ? std::string("TARBO_USER") : settings.roleName;

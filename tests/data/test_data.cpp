@@ -4,6 +4,7 @@
 #include <random>
 
 #include "core/FormatSettings.h"
+#include "core/Strings.h"
 #include "data/Data.h"
 #include "dbengine/Catalog.h"
 
@@ -220,6 +221,50 @@ TEST_F(DataTest, RowsAreFetchedAsNeeded) {
     EXPECT_EQ(q->FetchedCount(), 50);
     EXPECT_FALSE(q->FetchedAll());
     EXPECT_EQ(q->RecordCount(), 20000);
+}
+
+TEST_F(DataTest, EmptyResultReadsNullsInEveryColumn) {
+    // Wider than any fixed row of nulls: every column of an empty result reads as null.
+    std::string sql = "select ";
+    for (int i = 0; i < 300; ++i) sql += (i ? ", " : "") + std::to_string(i) + " as c" + std::to_string(i);
+    auto q = NewQuery(sql + " from tarbo.item where id < 0");
+    q->Open();
+    ASSERT_EQ(q->FieldCount(), 300);
+    EXPECT_TRUE(q->IsEmpty());
+    for (int col : {0, 255, 256, 299}) {
+        EXPECT_TRUE(q->Fields(col).IsNull()) << col;
+        EXPECT_EQ(q->Fields(col).AsString(), "") << col;
+        EXPECT_EQ(q->Fields(col).AsFloat(), 0) << col;
+    }
+}
+
+TEST_F(DataTest, CellTextReadsOtherRowsWithoutMovingTheCurrentOne) {
+    // A number column holding a text the display format cannot read: CellText throws, and
+    // the current row stays where it was, also while it is being edited.
+    dbe::catalog::Exec(dir_, "tarbo",
+                       "CREATE TABLE VALOR (ID NUMBER, V NUMBER);"
+                       "INSERT INTO VALOR VALUES (1, 1.5); INSERT INTO VALOR VALUES (2, 'abc');"
+                       "INSERT INTO VALOR VALUES (3, 7);");
+    dbe::catalog::Grant(dir_, "SELECT", "TARBO.VALOR", "CONTADOR");
+    auto q = NewQuery("select id, v from tarbo.valor order by id");
+    q->CachedUpdates = true;
+    q->Open();
+    q->RecordCount();
+    q->Fields(1).DisplayFormat = "0.00";
+    EXPECT_EQ(q->CellText(2, 1), core::FormatFloat("0.00", 7));
+    EXPECT_THROW(q->CellText(1, 1), core::EConvertError);
+    EXPECT_EQ(q->RecNo(), 1);
+    EXPECT_EQ(q->Fields(1).AsFloat(), 1.5);
+
+    q->Edit();
+    q->Fields(1).SetValue(core::Variant(2.0));
+    EXPECT_THROW(q->CellText(1, 1), core::EConvertError);
+    EXPECT_EQ(q->CellText(0, 1), core::FormatFloat("0.00", 2));  // the edited row reads its edit
+    EXPECT_EQ(q->Fields(1).AsFloat(), 2.0);
+    q->Post();
+    EXPECT_EQ(q->RecNo(), 1);
+    EXPECT_EQ(q->CellText(5, 1), "");  // outside the fetched rows
+    EXPECT_EQ(q->CellText(0, 9), "");
 }
 
 }  // namespace
