@@ -25,6 +25,7 @@
 #include "reporting/ScrollBox.h"
 #include "reporting/ThumbnailModel.h"
 #include "ui/Application.h"
+#include "ui/EventBinding.h"
 #include "ui/FormLoader.h"
 #include "ui/Screen.h"
 
@@ -446,11 +447,8 @@ bool Viewer::SetProperty(const std::string& name, const QVariant& value) {
 }
 
 bool Viewer::BindEvent(const std::string& event, const std::any& h) {
-    ui::NotifyEvent* target = event == "OnPageChange" ? &OnPageChange : event == "OnStatusChange" ? &OnStatusChange : nullptr;
-    if (!target) return ui::Control<QWidget>::BindEvent(event, h);
-    if (const auto* f = std::any_cast<ui::NotifyEvent>(&h)) *target = *f;
-    else throw core::Exception("Handler does not fit event " + event);
-    return true;
+    return ui::EventBinding(event, h).On("OnPageChange", OnPageChange).On("OnStatusChange", OnStatusChange).Bound() ||
+           ui::Control<QWidget>::BindEvent(event, h);
 }
 
 }  // namespace rpt

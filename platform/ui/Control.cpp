@@ -7,6 +7,7 @@
 
 #include "core/Exception.h"
 #include "ui/Application.h"
+#include "ui/EventBinding.h"
 #include "ui/Form.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
@@ -313,27 +314,16 @@ bool ControlBase::SetProperty(const std::string& name, const QVariant& v) {
     return true;
 }
 
-namespace {
-template <class F>
-void Assign(F& target, const std::any& h, const std::string& event) {
-    if (const F* f = std::any_cast<F>(&h)) {
-        target = *f;
-        return;
-    }
-    throw core::Exception("Handler does not fit event " + event);
-}
-}  // namespace
-
 bool ControlBase::BindEvent(const std::string& event, const std::any& h) {
-    if (event == "OnClick") Assign(OnClick, h, event);
-    else if (event == "OnDblClick") Assign(OnDblClick, h, event);
-    else if (event == "OnEnter") Assign(OnEnter, h, event);
-    else if (event == "OnExit") Assign(OnExit, h, event);
-    else if (event == "OnChange") Assign(OnChange, h, event);
-    else if (event == "OnKeyDown") Assign(OnKeyDown, h, event);
-    else if (event == "OnKeyPress") Assign(OnKeyPress, h, event);
-    else return false;
-    return true;
+    return EventBinding(event, h)
+        .On("OnClick", OnClick)
+        .On("OnDblClick", OnDblClick)
+        .On("OnEnter", OnEnter)
+        .On("OnExit", OnExit)
+        .On("OnChange", OnChange)
+        .On("OnKeyDown", OnKeyDown)
+        .On("OnKeyPress", OnKeyPress)
+        .Bound();
 }
 
 // ---- alignment --------------------------------------------------------------------

@@ -1,10 +1,6 @@
 #include "ui/Dialogs.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 
 #include "ui/Application.h"
@@ -146,106 +142,6 @@ void Dialogs::ShowMessage(const std::string& text) {
     r.buttons = mbOK;
     r.caption = Application::Instance().Title;
     Run(r);
-}
-
-DialogRecorder::DialogRecorder() {
-    previous_ = Dialogs::SetAnswerer([this](const DialogRequest& r) {
-        requests_.push_back(r);
-        if (!script_.empty()) {
-            const int a = script_.front();
-            script_.erase(script_.begin());
-            return a;
-        }
-        return DefaultAnswer(r);
-    });
-}
-
-DialogRecorder::~DialogRecorder() { Dialogs::SetAnswerer(std::move(previous_)); }
-
-// ---- save and print dialogs -------------------------------------------------------
-
-namespace {
-SaveDialog::Answerer& SaveAnswerer() {
-    static SaveDialog::Answerer a;
-    return a;
-}
-PrintDialog::Answerer& PrintAnswerer() {
-    static PrintDialog::Answerer a;
-    return a;
-}
-
-// "Excel (*.xlsx)|*.xlsx|PDF (*.pdf)|*.pdf" -> "Excel (*.xlsx);;PDF (*.pdf)"
-QStringList QtFilters(const std::string& filter) {
-    QStringList parts = Q(filter).split('|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString pattern = QString(parts[i + 1]).replace(';', ' ');
-        out << (parts[i].contains('(') ? parts[i] : parts[i] + " (" + pattern + ")");
-    }
-    return out;
-}
-}  // namespace
-
-SaveDialog::Answerer SaveDialog::SetAnswerer(Answerer a) {
-    Answerer prev = std::move(SaveAnswerer());
-    SaveAnswerer() = std::move(a);
-    return prev;
-}
-
-bool SaveDialog::Execute() {
-    std::optional<std::string> chosen;
-    if (SaveAnswerer()) {
-        chosen = SaveAnswerer()(*this);
-    } else {
-        Application::Instance();
-        QFileDialog dlg(nullptr, Q(Title), Q(InitialDir));
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        const QStringList filters = QtFilters(Filter);
-        if (!filters.isEmpty()) {
-            dlg.setNameFilters(filters);
-            if (FilterIndex >= 1 && FilterIndex <= filters.size()) dlg.selectNameFilter(filters[FilterIndex - 1]);
-        }
-        if (!DefaultExt.empty()) dlg.setDefaultSuffix(Q(DefaultExt));
-        if (!FileName.empty()) dlg.selectFile(Q(FileName));
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
-            chosen = S(dlg.selectedFiles().first());
-            FilterIndex = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
-        }
-    }
-    if (!chosen) return false;
-    FileName = *chosen;
-    return true;
-}
-
-PrintDialog::PrintDialog() = default;
-PrintDialog::~PrintDialog() = default;
-
-QPrinter& PrintDialog::Printer() {
-    if (!printer_) {
-        Application::Instance();
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    }
-    return *printer_;
-}
-
-PrintDialog::Answerer PrintDialog::SetAnswerer(Answerer a) {
-    Answerer prev = std::move(PrintAnswerer());
-    PrintAnswerer() = std::move(a);
-    return prev;
-}
-
-bool PrintDialog::Execute() {
-    if (PrintAnswerer()) return PrintAnswerer()(*this);
-    QPrintDialog dlg(&Printer());
-    QAbstractPrintDialog::PrintDialogOptions opts;
-    if (PageNumbers) opts |= QAbstractPrintDialog::PrintPageRange;
-    if (PrintToFile) opts |= QAbstractPrintDialog::PrintToFile;
-    dlg.setOptions(opts);
-    dlg.setMinMax(MinPage, MaxPage);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    FromPage = dlg.fromPage();
-    ToPage = dlg.toPage();
-    return true;
 }
 
 }  // namespace ui

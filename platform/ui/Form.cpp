@@ -11,6 +11,7 @@
 
 #include "ui/Application.h"
 #include "ui/Control.h"
+#include "ui/EventBinding.h"
 #include "ui/FormLoader.h"
 #include "ui/Menus.h"
 
@@ -204,26 +205,15 @@ bool Form::SetProperty(const std::string& name, const QVariant& v) {
     return true;
 }
 
-namespace {
-template <class F>
-void AssignHandler(F& target, const std::any& h, const std::string& event) {
-    if (const F* f = std::any_cast<F>(&h)) {
-        target = *f;
-        return;
-    }
-    throw core::Exception("Handler does not fit event " + event);
-}
-}  // namespace
-
 bool Form::BindEvent(const std::string& event, const std::any& h) {
-    if (event == "OnCreate") AssignHandler(OnCreate, h, event);
-    else if (event == "OnShow") AssignHandler(OnShow, h, event);
-    else if (event == "OnDestroy") AssignHandler(OnDestroy, h, event);
-    else if (event == "OnClose") AssignHandler(OnClose, h, event);
-    else if (event == "OnKeyPress") AssignHandler(OnKeyPress, h, event);
-    else if (event == "OnKeyDown") AssignHandler(OnKeyDown, h, event);
-    else return false;
-    return true;
+    return EventBinding(event, h)
+        .On("OnCreate", OnCreate)
+        .On("OnShow", OnShow)
+        .On("OnDestroy", OnDestroy)
+        .On("OnClose", OnClose)
+        .On("OnKeyPress", OnKeyPress)
+        .On("OnKeyDown", OnKeyDown)
+        .Bound();
 }
 
 bool Form::PreviewKeyDown(QObject* sender, int& key, unsigned shift) {

@@ -15,15 +15,12 @@
 #include "ui/Form.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
-#ifdef BALANCO_UI_DATA
 #include "ui/DataGrid.h"
-#endif
 
 namespace ui {
 
 namespace {
 
-#ifdef BALANCO_UI_DATA
 // Stands for a declared column of a grid table view while its definition is read: the
 // column lives in the view, this object only carries its name among the window's
 // components, so that a later definition can change it by name.
@@ -37,7 +34,6 @@ public:
 private:
     GridTableView* view_;
 };
-#endif
 
 std::map<std::string, FormLoader::Factory>& Classes() {
     static std::map<std::string, FormLoader::Factory> m;
@@ -57,11 +53,9 @@ std::map<std::string, FormLoader::Factory>& Classes() {
         reg("ComboBox", [](QWidget* p) { return new ComboBox(p); });
         reg("DateEdit", [](QWidget* p) { return new DateEdit(p); });
         reg("PopupMenu", [](QWidget* p) { return new PopupMenu(p); });
-#ifdef BALANCO_UI_DATA
         reg("DBGrid", [](QWidget* p) { return new DBGrid(p); });
         reg("GridTableView", [](QWidget* p) { return new GridTableView(p); });
         reg("DBLookupComboBox", [](QWidget* p) { return new DBLookupComboBox(p); });
-#endif
     }
     return m;
 }
@@ -201,10 +195,8 @@ private:
                 } else ok = form_.SetProperty(name, v);
             } else if (auto* c = dynamic_cast<ControlBase*>(obj)) {
                 ok = c->SetProperty(name, v);
-#ifdef BALANCO_UI_DATA
             } else if (auto* col = dynamic_cast<GridColumnRef*>(obj)) {
                 ok = col->Set(name, v);
-#endif
             } else if (auto* m = dynamic_cast<MenuItem*>(obj)) {
                 ok = true;
                 if (name == "Caption" || name == "text") m->SetCaption(S(v.toString()));
@@ -228,10 +220,8 @@ private:
         if (h.type() == typeid(NotifyEvent)) return form_.NamedHandler<NotifyEvent>(name);
         if (h.type() == typeid(KeyPressEvent)) return form_.NamedHandler<KeyPressEvent>(name);
         if (h.type() == typeid(KeyEvent)) return form_.NamedHandler<KeyEvent>(name);
-#ifdef BALANCO_UI_DATA
         using TitleClick = std::function<void(GridColumn&)>;
         if (h.type() == typeid(TitleClick)) return form_.NamedHandler<TitleClick>(name);
-#endif
         return h;
     }
 
@@ -267,7 +257,6 @@ private:
             menu->AddExisting(item);
             return item;
         }
-#ifdef BALANCO_UI_DATA
         if (cls == "GridColumn") {
             auto* view = dynamic_cast<GridTableView*>(parent);
             if (!view) Fail("grid column " + name + " outside a grid table view");
@@ -275,7 +264,6 @@ private:
             view->ApplyColumns();
             return new GridColumnRef(view, name);
         }
-#endif
         auto it = Classes().find(cls);
         if (it == Classes().end()) Fail("unknown class '" + cls + "' of " + name);
         auto* pw = qobject_cast<QWidget*>(parent ? parent : &form_);

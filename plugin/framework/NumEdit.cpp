@@ -10,6 +10,7 @@
 #include "core/FormatSettings.h"
 #include "core/Strings.h"
 #include "ui/Application.h"
+#include "ui/EventBinding.h"
 #include "ui/FormLoader.h"
 #include "ui/Screen.h"
 
@@ -19,10 +20,6 @@ char16_t DecimalSeparator() { return static_cast<unsigned char>(core::FormatSett
 
 // Horizontal gap the edit keeps between its frame and its text.
 constexpr int kEditMargin = 2;
-
-struct Registrar {
-    Registrar() { TNumEdit::Register(); }
-} registrar;
 
 }  // namespace
 
@@ -279,10 +276,5 @@ bool TNumEdit::SetProperty(const std::string& name, const QVariant& v) {
 }
 
 bool TNumEdit::BindEvent(const std::string& event, const std::any& h) {
-    if (event == "OnOutOfRange") {
-        if (const auto* f = std::any_cast<ui::NotifyEvent>(&h)) OnOutOfRange = *f;
-        else throw core::Exception("Handler does not fit event " + event);
-        return true;
-    }
-    return ui::Edit::BindEvent(event, h);
+    return ui::EventBinding(event, h).On("OnOutOfRange", OnOutOfRange).Bound() || ui::Edit::BindEvent(event, h);
 }

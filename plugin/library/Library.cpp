@@ -7,6 +7,7 @@
 #include "core/FormatSettings.h"
 #include "core/Strings.h"
 #include "data/Data.h"
+#include "framework/NumEdit.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
@@ -65,6 +66,8 @@ void LibInit() {
     if (g_state == State::Loaded) return;
     try {
         ui::Application& app = ui::Application::Instance();
+        // The framework's own control, by the names stored definitions give it.
+        TNumEdit::Register();
         // The library-wide windows come first (the lookup windows, then the error window),
         // then the session data module; each is owned by the application object (a form
         // made without owner is) and not shown.
@@ -89,7 +92,7 @@ void LibInit() {
     }
 }
 
-void LibDBSync(dbe::DbHandle hostHandle) {
+void LibDBSync(db::DbHandle hostHandle) {
     RequireInitialised();
     ui::Application& app = ui::Application::Instance();
     // 1. The hidden top-level window that owns the library's windows.
