@@ -82,16 +82,12 @@ Args Parse(int argc, char** argv, int from, const std::vector<std::string>& valu
             options = false;  // everything after it is an argument, even when it starts with --
         } else if (options && s.size() > 2 && s.rfind("--", 0) == 0) {
             std::string name = s, value;
-            auto eq = s.find('=');
-            if (eq != std::string::npos) {
-                name = s.substr(0, eq);
-                value = s.substr(eq + 1);
-            }
+            const bool inline_value = core::SplitNameValue(s, name, value);  // --name=value
             bool isValued = std::find(valued.begin(), valued.end(), name) != valued.end();
             bool isFlag = std::find(flags.begin(), flags.end(), name) != flags.end();
             if (!isValued && !isFlag)
                 throw UsageError("unknown option " + name + " (put -- before an argument that starts with --)");
-            if (isValued && eq == std::string::npos) {
+            if (isValued && !inline_value) {
                 if (i + 1 >= argc) throw UsageError("option " + name + " needs a value");
                 value = argv[++i];
             }
@@ -287,7 +283,7 @@ int Sql(int argc, char** argv)
         user = creds.userName;
     }
     std::string password;
-    if (const char* env = std::getenv("ERPDB_PASSWORD")) password = env;
+    if (const std::string env = core::Env("ERPDB_PASSWORD"); !env.empty()) password = env;
     else if (FindCredentials(dir, user, creds)) password = creds.password;
     else password = PromptPassword(user);
 
@@ -406,9 +402,15 @@ int Translate(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
-        std::cerr << kUsage;
-        return argc < 2 ? 2 : 0;
+    // --help anywhere among the options: the usage on stdout, success.
+    for (int i = 1; i < argc && std::string(argv[i]) != "--"; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+    if (argc < 2) {
+        std::cerr << "erpdb: a command is needed\n" << kUsage;
+        return 2;
     }
     const std::string command = argv[1];
     try {

@@ -21,6 +21,7 @@
 #include <iostream>
 
 #include "Plugin.h"
+#include "core/Strings.h"
 
 namespace fs = std::filesystem;
 
@@ -82,8 +83,7 @@ BatchRun::BatchRun(const BatchOptions& options, Plugin& plugin) : options_(optio
 
 void BatchRun::UseOffscreenWithoutDisplay() {
     // A batch run shows nothing: offscreen unless the caller chose a platform.
-    const char* chosen = std::getenv("QT_QPA_PLATFORM");
-    if (!chosen || !*chosen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (core::Env("QT_QPA_PLATFORM").empty()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 void BatchRun::Refuse(const std::string& message) {

@@ -148,16 +148,16 @@ int main(int argc, char** argv) {
     try {
         // No --user: the folder's main user. The password is the environment's when set.
         std::string password;
-        const char* env = std::getenv("ERPDB_PASSWORD");
+        const std::string env = core::Env("ERPDB_PASSWORD");
         erpdb::Credentials c;
         if (o.user.empty()) {
             c = erpdb::ReadCredentials(erpdb::CredentialsPath(o.dir));
             o.user = c.userName;
-        } else if (!(env && *env) && !erpdb::FindCredentials(o.dir, o.user, c)) {
+        } else if (env.empty() && !erpdb::FindCredentials(o.dir, o.user, c)) {
             throw core::Exception("no credentials for user '" + o.user + "' in " + o.dir +
                                   " (set ERPDB_PASSWORD)");
         }
-        password = (env && *env) ? std::string(env) : c.password;
+        password = !env.empty() ? env : c.password;
         if (o.user.empty()) throw core::Exception("no user: give --user");
 
         db::Database database("Data_Base");
