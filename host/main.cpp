@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "BatchRun.h"
@@ -44,6 +45,21 @@ void Usage(std::ostream& out = std::cerr) {
            "(a batch run never asks).\n";
 }
 
+// A fault of the command line: its message (naming the option) and the usage on stderr,
+// exit code 2.
+[[noreturn]] void UsageError(const std::string& message) {
+    std::cerr << "erphost: " << message << "\n";
+    Usage(std::cerr);
+    std::exit(2);
+}
+
+// A company the database does not know (--company): exit code 2 as for a usage error.
+struct UnknownCompany : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+const char* const SQL_EMPRESA_EXISTE = "SELECT COUNT(*) FROM TARBO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa";
+
 std::string DefaultPluginPath(const char* argv0) {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -58,6 +74,12 @@ void PrepareSession(dbe::Connection& conn, int company, std::string rolePassword
     if (!rolePassword.empty())
         conn.execute("SET ROLE TARBO_USER IDENTIFIED BY :pw", {{"pw", dbe::Value::Text(rolePassword)}});
     conn.execute("BEGIN TARBO.SET_NLS_PARAMETERS; END;");
+    auto known = conn.prepare(SQL_EMPRESA_EXISTE);
+    known->bind("empresa", dbe::Value::Float(company));
+    known->execute();
+    const dbe::Value n = known->step() ? known->column(0) : dbe::Value::Null();
+    if ((n.kind == dbe::Value::Kind::Integer ? static_cast<double>(n.i) : n.f) < 1)
+        throw UnknownCompany("--company " + std::to_string(company) + ": no such company in the database");
     conn.execute("BEGIN TARBO.PKG_TARBO.SET_EMPRESA(:empresa); END;", {{"empresa", dbe::Value::Float(company)}});
 }
 
@@ -74,16 +96,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                Usage();
-                std::exit(2);
-            }
+            if (i + 1 >= argc) UsageError("option " + a + " needs a value");
             return argv[++i];
         };
         if (a == "--db") cfg.dbFolder = next();
         else if (a == "--user") cfg.userName = next();
-        else if (a == "--company") cfg.company = std::atoi(next().c_str());
-        else if (a == "--language") cfg.language = std::atoi(next().c_str());
+        else if (a == "--company") {
+            if (auto fault = BatchOptions::ParseInt(a, next(), cfg.company)) UsageError(*fault);
+        } else if (a == "--language") {
+            const std::string v = next();
+            if (BatchOptions::ParseLanguage(v, cfg.language))
+                UsageError("--language: unknown language '" + v + "' (1 Portuguese, 2 Spanish, 3 English)");
+        }
         else if (a == "--plugin") pluginPath = next();
         else if (a == "--open-report") openReport = true;
         else if (a == "--screenshot") screenshot = next();
@@ -95,13 +119,18 @@ int main(int argc, char** argv) {
             return 0;
         } else if (batch.Take(a, next)) {
         } else {
-            Usage();
-            return 2;
+            UsageError("unknown option " + a);
         }
     }
-    if (cfg.dbFolder.empty()) {
-        Usage();
-        return 2;
+    if (cfg.dbFolder.empty()) UsageError("--db DIR is required (or ERPDB_DIR)");
+    // Checked before anything is asked: a missing folder is named, never a password prompt
+    // followed by the engine's "cannot resolve" error.
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(cfg.dbFolder, ec)) {
+            std::cerr << "erphost: --db: no such database folder: " << cfg.dbFolder << "\n";
+            return 2;
+        }
     }
     batch.Check();
     if (batch.enabled) {
@@ -152,6 +181,10 @@ int main(int argc, char** argv) {
         handle = dbe::Login(login);
         password.assign(password.size(), '\0');
         PrepareSession(dbe::Resolve(handle), cfg.company, haveCred ? cred.rolePassword : std::string());
+    } catch (const UnknownCompany& e) {
+        std::cerr << "erphost: " << e.what() << "\n";
+        dbe::Logout(handle);
+        return 2;
     } catch (const std::exception& e) {
         std::cerr << "erphost: " << e.what() << "\n";
         if (!cfg.batchErrors) QMessageBox::critical(nullptr, "ERP", QString::fromStdString(e.what()));

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "ScriptedLauncher.h"
+#include "TempDir.h"
 #include "XlsxReadBack.h"
 #include "automation/Application.h"
 #include "automation/Error.h"
@@ -20,13 +20,9 @@ namespace {
 
 class AutomationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("automation_test_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    support::TempDir tmp_{"automation_test"};
+    fs::path dir_ = tmp_.path();
 };
 
 TEST_F(AutomationTest, OpensWithTheDesktopFirstThenLibreOffice) {

@@ -7,6 +7,7 @@
 
 #include "core/Credentials.h"
 #include "core/Exception.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -14,19 +15,14 @@ namespace {
 
 class CredentialsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/core_credentials_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Write(const std::string& name, const std::string& text, mode_t mode) {
         const std::string path = dir_ + "/" + name;
         std::ofstream(path, std::ios::binary) << text;
         chmod(path.c_str(), mode);
         return path;
     }
-    std::string dir_;
+    support::TempDir tmp_{"core_credentials"};
+    std::string dir_ = tmp_.str();
 };
 
 }  // namespace

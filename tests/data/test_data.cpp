@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include "core/FormatSettings.h"
 #include "core/Strings.h"
 #include "data/Data.h"
 #include "dbengine/Catalog.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -16,7 +16,6 @@ namespace {
 class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = (fs::temp_directory_path() / ("data_test_" + std::to_string(std::random_device{}()))).string();
         dbe::catalog::CreateFolder(dir_, {"tarbo"});
         dbe::catalog::SetUser(dir_, "CONTADOR", "segredo", 1000);
         dbe::catalog::Exec(dir_, "tarbo",
@@ -32,7 +31,6 @@ protected:
     }
     void TearDown() override {
         database_.reset();
-        fs::remove_all(dir_);
     }
     std::string LoginText(const std::string& pw) const {
         return "SERVER NAME=" + dir_ + "\nUSER NAME=CONTADOR\nPASSWORD=" + pw + "\n";
@@ -44,7 +42,8 @@ protected:
         return q;
     }
 
-    std::string dir_;
+    support::TempDir tmp_{"data_test"};
+    std::string dir_ = tmp_.str();
     std::unique_ptr<db::Database> database_;
 };
 

@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "dbengine/Catalog.h"
 #include "dbengine/Engine.h"
 
@@ -16,20 +18,13 @@ class EngineFixture : public ::testing::Test {
 protected:
     // The folder is built once (writing it is bound by fsync) and copied for every test.
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/dbengine_template_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        templateDir_ = tmpl;
+        template_ = std::make_unique<support::TempDir>("dbengine_template");
+        templateDir_ = template_->str();
         Build(templateDir_);
     }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        std::filesystem::remove_all(templateDir_, ec);
-    }
+    static void TearDownTestSuite() { template_.reset(); }
 
     void SetUp() override {
-        char tmpl[] = "/tmp/dbengine_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         std::filesystem::copy(templateDir_, dir_, std::filesystem::copy_options::recursive |
                                                       std::filesystem::copy_options::overwrite_existing);
     }
@@ -89,8 +84,6 @@ protected:
     void TearDown() override {
         for (dbe::DbHandle h : handles_)
             if (dbe::IsValidHandle(h)) dbe::Logout(h);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     dbe::ParamList Params(const std::string& user = "app", const std::string& pw = "secret") const {
@@ -150,7 +143,9 @@ protected:
         return "";
     }
 
+    static inline std::unique_ptr<support::TempDir> template_;
     static inline std::string templateDir_;
-    std::string dir_;
+    support::TempDir tmp_{"dbengine_test"};
+    std::string dir_ = tmp_.str();
     std::vector<dbe::DbHandle> handles_;
 };

@@ -421,15 +421,15 @@ TEST(EnginePasswords, HashesAreSaltedAndVerified) {
 
 TEST_F(Engine, FilesAreOwnerOnlyAndAFileThatCannotBeUsedIsNamed) {
     // what the catalog helpers create is readable by its owner only
-    char tmpl[] = "/tmp/dbengine_mode_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string fresh = tmpl;
+    {
+    const support::TempDir tmp("dbengine_mode");
+    const std::string fresh = tmp.str();
     Build(fresh);
     for (const auto& e : std::filesystem::directory_iterator(fresh))
         EXPECT_EQ(std::filesystem::status(e.path()).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
             << e.path();
-    std::filesystem::remove_all(fresh);
+    }
 
     // a file that is no database, written over a schema file, then over the catalog
     const std::string junk = dir_ + "/tarbo_fis.db";

@@ -12,21 +12,16 @@
 #include "Demo.h"
 #include "Schema.h"
 #include "dbengine/Catalog.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string NewFolder()
+// A demo database in <folder>/db.
+std::string Demo(const support::TempDir& folder, uint64_t seed)
 {
-    char tmpl[] = "/tmp/erpdb_demo_XXXXXX";
-    if (!mkdtemp(tmpl)) return {};
-    return std::string(tmpl) + "/db";
-}
-
-std::string Demo(uint64_t seed)
-{
-    std::string dir = NewFolder();
+    std::string dir = folder.File("db");
     erpdb::CreateDatabase(dir, false);
     erpdb::DemoOptions o;
     o.seed = seed;
@@ -100,23 +95,29 @@ const char* const kTables[] = {
 
 class DemoData : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { dir_ = new std::string(Demo(7)); }
+    static void SetUpTestSuite()
+    {
+        folder_ = new support::TempDir("erpdb_demo");
+        dir_ = new std::string(Demo(*folder_, 7));
+    }
     static void TearDownTestSuite()
     {
-        std::error_code ec;
-        fs::remove_all(fs::path(*dir_).parent_path(), ec);
         delete dir_;
+        delete folder_;
     }
+    static support::TempDir* folder_;
     static std::string* dir_;
 };
+support::TempDir* DemoData::folder_ = nullptr;
 std::string* DemoData::dir_ = nullptr;
 
 }  // namespace
 
 TEST_F(DemoData, SameSeedSameDatabaseOtherSeedOtherData)
 {
-    const std::string same = Demo(7);
-    const std::string other = Demo(8);
+    const support::TempDir sameFolder("erpdb_demo"), otherFolder("erpdb_demo");
+    const std::string same = Demo(sameFolder, 7);
+    const std::string other = Demo(otherFolder, 8);
     Reader a(*dir_), b(same), c(other);
     for (const char* t : kTables) {
         SCOPED_TRACE(t);
@@ -125,9 +126,6 @@ TEST_F(DemoData, SameSeedSameDatabaseOtherSeedOtherData)
         EXPECT_TRUE(content == b.Content(t));  // compared whole, not printed
     }
     EXPECT_FALSE(a.Content("tarbo_fin.titulo_receber") == c.Content("tarbo_fin.titulo_receber"));
-    std::error_code ec;
-    fs::remove_all(fs::path(same).parent_path(), ec);
-    fs::remove_all(fs::path(other).parent_path(), ec);
 }
 
 TEST_F(DemoData, HoldsEveryCaseTheBalanceSheetReads)

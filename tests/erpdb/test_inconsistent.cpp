@@ -2,12 +2,12 @@
 // balance function then fails with CTB_ONLINE and recording writes those accounts.
 #include <gtest/gtest.h>
 
-#include "ErpFixture.h"
+#include "ErpToolFixture.h"
 #include "Inconsistent.h"
 
 namespace {
 
-class Inconsistent : public ErpFixture {};
+class Inconsistent : public ErpToolFixture {};
 
 TEST_F(Inconsistent, CollectionAccountsFailTheBalanceAndAreRecorded)
 {

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "ErpFixture.h"
+#include "ErpToolFixture.h"
 #include "Schema.h"
 #include "dbengine/Catalog.h"
 
@@ -14,11 +14,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Privileges : public ErpFixture {
+class Privileges : public ErpToolFixture {
 protected:
     void SetUp() override
     {
-        ErpFixture::SetUp();
+        ErpToolFixture::SetUp();
         for (const auto& s : erpdb::SchemaNames()) dbe::catalog::SetUser(dir_, s, "owner-secret", 10);
         // A routine no application user was granted.
         dbe::catalog::PutRoutine(dir_, "TARBO_FIN.PKG_INTERNO.SEGREDO", "FUNCTION", "", "SELECT 42 FROM tarbo.dual");

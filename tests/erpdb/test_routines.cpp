@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "ErpFixture.h"
+#include "ErpToolFixture.h"
 #include "Schema.h"
 
 using dbe::Value;
@@ -20,7 +20,7 @@ struct NumberCase {
 
 }  // namespace
 
-class Routines : public ErpFixture {
+class Routines : public ErpToolFixture {
 protected:
     // Runs a two-argument function (key, date) for each case.
     void CheckCases(const std::string& sql, const std::vector<NumberCase>& cases)

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "Credentials.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -48,18 +50,6 @@ Result Erpdb(const std::vector<std::string>& args, const char* password = nullpt
 
 class Tool : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/erpdb_tool_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base_ = tmpl;
-        dir_ = base_ + "/db";
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(base_, ec);
-    }
     std::string Count(const std::string& table)
     {
         Result r = Erpdb({"sql", dir_, "select count(*) n from " + table});
@@ -67,7 +57,8 @@ protected:
         return r.output;
     }
 
-    std::string base_, dir_;
+    support::TempDir tmp_{"erpdb_tool"};
+    std::string base_ = tmp_.str(), dir_ = tmp_.File("db");
 };
 
 }  // namespace
@@ -162,6 +153,45 @@ TEST_F(Tool, FailuresExitNonZeroAndChangeNothing)
     EXPECT_NE(shared.output.find("chmod 600 " + dir_ + "/credentials"), std::string::npos) << shared.output;
 }
 
+// --help: the usage on stdout, status 0; a usage error: its message (naming the option or
+// command) and the usage on stderr, status 2.
+TEST(ToolUsage, HelpOnStdoutUsageErrorsOnStderr)
+{
+    const support::TempDir tmp("erpdb_usage");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* out;  // expected in stdout ("" : stdout empty)
+        const char* err;  // expected in stderr ("" : stderr empty)
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage:", ""},
+        {{"sql", tmp.str(), "-h"}, 0, "usage:", ""},
+        {{}, 2, "", "a command is needed"},
+        {{"desenhar"}, 2, "", "unknown command desenhar"},
+        {{"demo", tmp.File("db"), "--scale", "muito"}, 2, "", "option --scale needs a whole number"},
+        {{"demo", tmp.File("db"), "--cor"}, 2, "", "unknown option --cor"},
+    };
+    for (const Case& c : cases) {
+        std::string cmd = std::string("env -u ERPDB_PASSWORD ") + ERPDB_TOOL;
+        for (const auto& a : c.args) cmd += " " + Quoted(a);
+        cmd += " >" + Quoted(tmp.File("out")) + " 2>" + Quoted(tmp.File("err")) + " </dev/null";
+        SCOPED_TRACE(cmd);
+        const int st = std::system(cmd.c_str());
+        std::ifstream o(tmp.File("out")), e(tmp.File("err"));
+        const std::string out((std::istreambuf_iterator<char>(o)), {}), err((std::istreambuf_iterator<char>(e)), {});
+        EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, c.status);
+        if (*c.out) EXPECT_NE(out.find(c.out), std::string::npos) << out;
+        else EXPECT_TRUE(out.empty()) << out;
+        if (*c.err) {
+            EXPECT_NE(err.find(c.err), std::string::npos) << err;
+            EXPECT_NE(err.find("usage:"), std::string::npos) << err;
+        } else {
+            EXPECT_TRUE(err.empty()) << err;
+        }
+    }
+}
+
 TEST_F(Tool, DemoRefusesAFolderInUseUnlessForced)
 {
     fs::create_directories(dir_);
@@ -228,9 +258,8 @@ TEST(Credentials, SecretsAreUpperCaseLettersAndDigitsStartingWithALetter)
 
 TEST(Credentials, FileRoundTripsAndSkipsComments)
 {
-    char tmpl[] = "/tmp/erpdb_cred_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string path = std::string(tmpl) + "/credentials";
+    const support::TempDir tmp("erpdb_cred");
+    const std::string path = tmp.File("credentials");
     erpdb::WriteCredentials(path, {"CONTADOR", "SENHA=COM=IGUAL", "TARBO_USER", "ROLE29"});
     {
         std::ofstream extra(path, std::ios::app);
@@ -242,7 +271,6 @@ TEST(Credentials, FileRoundTripsAndSkipsComments)
     EXPECT_EQ(c.roleName, "OUTRO_PAPEL");
     EXPECT_EQ(c.rolePassword, "ROLE29");
     erpdb::Credentials found;
-    EXPECT_TRUE(erpdb::FindCredentials(tmpl, "contador", found));
-    EXPECT_FALSE(erpdb::FindCredentials(tmpl, "OUTRO", found));
-    fs::remove_all(tmpl);
+    EXPECT_TRUE(erpdb::FindCredentials(tmp.str(), "contador", found));
+    EXPECT_FALSE(erpdb::FindCredentials(tmp.str(), "OUTRO", found));
 }

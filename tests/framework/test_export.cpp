@@ -8,13 +8,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "C_Print_Form5.h"
 #include "MemoryDataSet.h"
 #include "PdfTools.h"
 #include "ScriptedLauncher.h"
+#include "TempDir.h"
 #include "U_RelatorioExportar.h"
 #include "UiTestSupport.h"
 #include "XlsxReadBack.h"
@@ -66,8 +66,6 @@ const char* const kLayout = R"(<report name="R" paper="A4" mainPipeline="P" devi
 class ExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("export_test_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
         data_.AddRow({dbe::Value::Int(42), Num(1234.5), dbe::Value::DateIso("2024-03-05 00:00:00"),
                       dbe::Value::DateIso("2024-03-05 10:20:30"), Txt("São Paulo"), Txt("00123")});
         data_.AddRow({Null(), Null(), Null(), Null(), Null(), Null()});
@@ -82,8 +80,6 @@ protected:
     void TearDown() override {
         if (form_) form_->Free();
         ui::Form::ClearModalActions();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     // Files left in the test folder (a temporary file beside a target would show here).
@@ -100,7 +96,8 @@ protected:
     }
 
     core::ScopedFormatSettings brazilian_{core::FormatSettings::Brazilian()};
-    fs::path dir_;
+    support::TempDir tmp_{"export_test"};
+    fs::path dir_ = tmp_.path();
     MemoryDataSet data_{{{"CODIGO", dbe::ColumnType::Integer},
                          {"VALOR", dbe::ColumnType::Float},
                          {"EMISSAO", dbe::ColumnType::Date},

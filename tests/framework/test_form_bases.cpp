@@ -11,7 +11,7 @@
 #include "C_Consult_Form5.h"
 #include "C_Form5.h"
 #include "C_Print_Form5.h"
-#include "ErpFixture.h"
+#include "ErpSessionFixture.h"
 #include "UiTestSupport.h"
 #include "core/Exception.h"
 #include "data/Data.h"
@@ -96,7 +96,7 @@ public:
 class FormBasesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        erp_ = new ErpFixture;
+        erp_ = new ErpSessionFixture;
         database_ = new db::Database("Data_Base");
         database_->SetParamsText(erp_->LoginText());
     }
@@ -123,13 +123,13 @@ protected:
         query_.Open();
         return *w;
     }
-    static ErpFixture* erp_;
+    static ErpSessionFixture* erp_;
     static db::Database* database_;
     db::Query query_;
     db::DataSource source_;
     Form* form_ = nullptr;
 };
-ErpFixture* FormBasesTest::erp_ = nullptr;
+ErpSessionFixture* FormBasesTest::erp_ = nullptr;
 db::Database* FormBasesTest::database_ = nullptr;
 
 QWidget* Focused() { return QApplication::focusWidget(); }

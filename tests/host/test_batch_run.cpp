@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../report/BalancoJanelaFixture.h"
+#include "BalancoJanelaFixture.h"
 
 namespace {
 
@@ -41,9 +41,11 @@ std::string Compacto(const std::string& texto) { return std::regex_replace(texto
 
 class BatchRunTest : public ::testing::Test {
 protected:
-    Saida Rodar(const std::vector<std::string>& args) {
-        std::string cmd = "ERPDB_PASSWORD=" + Aspas(fx_.password) + " BALANCO_PLUGIN=" + Aspas(BALANCO_SO) + " " +
-                          Aspas(ERPHOST);
+    // comSenha false: no password in the environment (a prompt would wait: the run is
+    // stopped after a minute).
+    Saida Rodar(const std::vector<std::string>& args, bool comSenha = true) {
+        std::string cmd = (comSenha ? "ERPDB_PASSWORD=" + Aspas(fx_.password) : std::string("timeout 60 env -u ERPDB_PASSWORD")) +
+                          " BALANCO_PLUGIN=" + Aspas(BALANCO_SO) + " " + Aspas(ERPHOST);
         for (const std::string& a : args) cmd += " " + Aspas(a);
         cmd += " >" + Aspas(fx_.root + "/out.txt") + " 2>" + Aspas(fx_.root + "/err.txt");
         const int status = std::system(cmd.c_str());
@@ -163,6 +165,35 @@ INSTANTIATE_TEST_SUITE_P(
         Recusa{{"--almoxarifados", "1,,2"}, 2, "--almoxarifados: '1,,2' is not a list"},
         Recusa{{"--idioma", "4"}, 2, "--idioma: unknown language '4'"},
         Recusa{{"--idioma", "pt"}, 2, "--idioma: unknown language 'pt'"}));
+
+// The host's own options, outside a batch run: a bad value, an unknown company or language,
+// a missing folder (named, and no password asked for) are usage errors with exit code 2.
+TEST_F(BatchRunTest, OpcoesDoHostSaoConferidas) {
+    struct Caso {
+        std::vector<std::string> args;
+        bool comSenha;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {{"--db", fx_.dir, "--company", "abc"}, true, "--company: 'abc' is not a whole number"},
+        {{"--db", fx_.dir, "--language", "abc"}, true, "--language: unknown language 'abc'"},
+        {{"--db", fx_.dir, "--language", "0"}, true, "--language: unknown language '0'"},
+        {{"--db", fx_.dir, "--language", "4"}, true, "--language: unknown language '4'"},
+        {{"--db", fx_.dir, "--user", fx_.user, "--company", "999"}, true, "--company 999: no such company in the database"},
+        {{"--db", fx_.dir, "--cor", "azul"}, true, "unknown option --cor"},
+        {{"--db"}, true, "option --db needs a value"},
+        {{"--db", fx_.root + "/nao/existe"}, false, "--db: no such database folder: "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        const Saida s = Rodar(c.args, c.comSenha);
+        EXPECT_EQ(s.codigo, 2) << s.err;
+        EXPECT_NE(s.err.find(c.mensagem), std::string::npos) << s.err;
+        EXPECT_TRUE(s.out.empty()) << s.out;
+    }
+    const Saida falta = Rodar({"--db", fx_.root + "/nao/existe"}, false);
+    EXPECT_NE(falta.err.find(fx_.root + "/nao/existe"), std::string::npos) << "the folder is named: " << falta.err;
+}
 
 TEST_F(BatchRunTest, AjudaNaSaidaPadrao) {
     const Saida s = Rodar({"--help"});

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "../session/ErpFixture.h"
+#include "ErpSessionFixture.h"
 #include "HostWindow.h"
 #include "Plugin.h"
 #include "SessionRows.h"
@@ -31,7 +31,7 @@ void EnsureApp() {
 }
 
 // The own-login settings of the plug-in, pointing at the fixture database.
-void SetOwnLogin(const ErpFixture& erp) {
+void SetOwnLogin(const ErpSessionFixture& erp) {
     setenv("BALANCO_SERVER_NAME", erp.dir.c_str(), 1);
     setenv("BALANCO_USER_NAME", erp.user.c_str(), 1);
     setenv("BALANCO_PASSWORD", erp.password.c_str(), 1);
@@ -89,7 +89,7 @@ TEST(PluginAbi, OnlyTheThreeExportsAreVisible) {
 
 TEST(PluginAbi, CallingOrder) {
     EnsureApp();
-    ErpFixture erp;
+    ErpSessionFixture erp;
     erp.LogSessionPreparation();
     SetOwnLogin(erp);
     const dbe::DbHandle host = erp.Login();
@@ -141,7 +141,7 @@ TEST(PluginAbi, CallingOrder) {
 }
 
 TEST(HostSide, SessionRowsReplaceTheOldOnes) {
-    ErpFixture erp;
+    ErpSessionFixture erp;
     const dbe::DbHandle h = erp.Login();
     WriteSessionRows(dbe::Resolve(h), {{"A", "1"}, {"B", "2"}});
     WriteSessionRows(dbe::Resolve(h), {{"SERVER NAME", erp.dir}, {"USER NAME", erp.user}});
@@ -159,7 +159,7 @@ TEST(HostSide, SessionRowsReplaceTheOldOnes) {
 // Runs last: closing the host window asks the Qt application to quit.
 TEST(HostSide, HostWindowLendsItsConnectionAndUnloadsOnClose) {
     EnsureApp();
-    ErpFixture erp;
+    ErpSessionFixture erp;
     SetOwnLogin(erp);
     const dbe::DbHandle h = erp.Login();
     Plugin plugin;

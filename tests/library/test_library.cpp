@@ -5,11 +5,9 @@
 #include <QApplication>
 #include <QPointer>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
-#include "../session/ErpFixture.h"
+#include "ErpSessionFixture.h"
 #include "core/FormatSettings.h"
 #include "library/Library.h"
 #include "lookup/C_PesquisaGlobal.h"
@@ -23,6 +21,7 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Form.h"
+#include "ui/FormLoader.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ protected:
         return static_cast<int>(st->column(0).kind == dbe::Value::Kind::Integer ? st->column(0).i : st->column(0).f);
     }
 
-    ErpFixture erp_;
+    ErpSessionFixture erp_;
     dbe::DbHandle host_ = 0;
 };
 
@@ -73,6 +72,9 @@ TEST_F(LibraryTest, StartUpLeavesTheDatabaseDisconnectedWithItsBuiltInList) {
     EXPECT_EQ(DataModule_Library->Database1.Params().values("DEFAULT COMPANY"), "1");
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.ActiveLanguage(), 1);
     EXPECT_EQ(core::FormatSettings::Current().shortDateFormat, "dd/mm/yyyy");
+    // The framework's numeric edit is known to window definitions from start-up on.
+    EXPECT_TRUE(ui::FormLoader::IsRegistered("NumEdit"));
+    EXPECT_TRUE(ui::FormLoader::IsRegistered("TNumEdit"));
 }
 
 TEST_F(LibraryTest, TheLookupWindowsExistHiddenFromStartUpToLibExit) {
@@ -187,17 +189,6 @@ TEST_F(LibraryTest, DBSyncFailingToReadTheRowsKeepsTheAdoptedConnection) {
     dbe::Logout(host);
 }
 
-// Waits until a second has just begun, so that the server clock (to the second) cannot
-// tick between the library's reading and the test clock's own reading of it.
-void AtStartOfSecond() {
-    for (;;) {
-        const core::TDateTime now = core::Now();
-        const double secFraction = now * 86400 - std::floor(now * 86400);
-        if (secFraction < 0.3) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
 TEST_F(LibraryTest, ModalClockComparisonIsStrictInBothDirections) {
     LibDBSync(host_);
     const double threeHoursOneMinute = 0.125 + 1.0 / 1440;
@@ -206,29 +197,53 @@ TEST_F(LibraryTest, ModalClockComparisonIsStrictInBothDirections) {
         bool warns;
     } cases[] = {{0, false},      {0.125, false},  {-0.125, false},
                  {threeHoursOneMinute, true}, {-threeHoursOneMinute, true}};
+    struct Outcome {
+        int dialogs = 0;
+        std::string text;
+        ui::MsgDlgType type = ui::MsgDlgType::Information;
+        unsigned buttons = 0;
+        int pendingModal = 0;
+        bool destroyed = false;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.localMinusServer);
-        SetLocalClock([&] { return GetDataServidor() + c.localMinusServer; });
-        ui::DialogRecorder dialogs;
-        QPointer<ui::Form> shown;
-        ui::Form::OnNextModal([&](ui::Form& f) {
-            shown = &f;
-            f.Close();
-        });
-        AtStartOfSecond();
-        LibShowBalancoPatrimonialFinanceiro(true);
-        if (c.warns) {
-            ASSERT_EQ(dialogs.Count(), 1);
-            EXPECT_EQ(dialogs.Last().text, kClockWarning);
-            EXPECT_EQ(dialogs.Last().type, ui::MsgDlgType::Warning);
-            EXPECT_EQ(dialogs.Last().buttons, unsigned(ui::mbOK));
-            EXPECT_EQ(ui::Form::PendingModalActions(), 1) << "the window was not shown";
+        // The test clock reads the server clock (to the second) just after the library did.
+        // Should the server clock tick between the reading before the call and the test
+        // clock's, the two readings may differ by a second: the call is made again.
+        Outcome o;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const core::TDateTime before = GetDataServidor();
+            core::TDateTime seen = before;
+            SetLocalClock([&] {
+                seen = GetDataServidor();
+                return seen + c.localMinusServer;
+            });
+            ui::DialogRecorder dialogs;
+            ui::Form::OnNextModal([](ui::Form& f) { f.Close(); });
+            LibShowBalancoPatrimonialFinanceiro(true);
+            o = Outcome{};
+            o.dialogs = dialogs.Count();
+            if (o.dialogs) {
+                o.text = dialogs.Last().text;
+                o.type = dialogs.Last().type;
+                o.buttons = dialogs.Last().buttons;
+            }
+            o.pendingModal = ui::Form::PendingModalActions();
+            o.destroyed = F_RBalancoPatrimonialFinanceiro.isNull();
             ui::Form::ClearModalActions();
-        } else {
-            EXPECT_EQ(dialogs.Count(), 0);
-            EXPECT_EQ(ui::Form::PendingModalActions(), 0) << "the window was shown modally";
+            if (seen == before) break;  // one server second throughout: the outcome stands
         }
-        EXPECT_TRUE(F_RBalancoPatrimonialFinanceiro.isNull()) << "destroyed in both cases";
+        if (c.warns) {
+            ASSERT_EQ(o.dialogs, 1);
+            EXPECT_EQ(o.text, kClockWarning);
+            EXPECT_EQ(o.type, ui::MsgDlgType::Warning);
+            EXPECT_EQ(o.buttons, unsigned(ui::mbOK));
+            EXPECT_EQ(o.pendingModal, 1) << "the window was not shown";
+        } else {
+            EXPECT_EQ(o.dialogs, 0);
+            EXPECT_EQ(o.pendingModal, 0) << "the window was shown modally";
+        }
+        EXPECT_TRUE(o.destroyed) << "destroyed in both cases";
     }
 }
 

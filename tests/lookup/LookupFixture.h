@@ -13,21 +13,21 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <random>
 #include <string>
 
 #include "Database.h"
 #include "data/Data.h"
 #include "dbengine/Catalog.h"
+#include "TempDir.h"
 #include "ui/Dialogs.h"
 #include "ui/Form.h"
 
 struct LookupDatabase {
-    std::string dir;
+    support::TempDir tmp{"lookup"};
+    std::string dir = tmp.str();
     db::Database database{"Data_Base"};
 
     LookupDatabase() {
-        dir = (std::filesystem::temp_directory_path() / ("lookup_" + std::to_string(std::random_device{}()))).string();
         erpdb::CreateDatabase(dir, false);
         erpdb::AddUser(dir, "CONTADOR", "senha-de-teste", "Contador de Teste", {1, 2}, 10);
         dbe::catalog::Exec(dir, "tarbo_mat",

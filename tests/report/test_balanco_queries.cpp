@@ -19,6 +19,7 @@
 #include "core/Exception.h"
 #include "data/Data.h"
 #include "dbengine/Catalog.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ core::TDateTime Data(int d, int m, int y = 2026) { return core::EncodeDate(y, m,
 class BalancoQueriesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/balanco_report_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        dir_ += "/db";
+        dir_ = tmp_.File("db");
         erpdb::CreateDatabase(dir_);
         senha_ = erpdb::RandomSecret(16);
         erpdb::AddUser(dir_, "TESTE", senha_, "Usuário de teste", {1, 2}, kIteracoes);
@@ -50,8 +48,6 @@ protected:
     void TearDown() override {
         queries_.reset();
         database_.reset();
-        std::error_code ec;
-        fs::remove_all(fs::path(dir_).parent_path(), ec);
     }
 
     // Raw rows straight into a schema file, before the connection opens.
@@ -102,6 +98,7 @@ protected:
         return p;
     }
 
+    support::TempDir tmp_{"balanco_report"};
     std::string dir_, senha_;
     std::unique_ptr<db::Database> database_;
     std::unique_ptr<BalancoQueries> queries_;

@@ -8,7 +8,7 @@
 
 #include <regex>
 
-#include "ErpFixture.h"
+#include "ErpSessionFixture.h"
 #include "LoginSettingsFor.h"
 #include "UiTestSupport.h"
 #include "core/Exception.h"
@@ -92,7 +92,7 @@ protected:
     }
 
     core::ScopedFormatSettings br_{core::FormatSettings::Brazilian()};
-    ErpFixture erp_;
+    ErpSessionFixture erp_;
     std::unique_ptr<TDataModule_Library> module_;
     ui::ExceptionHandler previous_;
 };

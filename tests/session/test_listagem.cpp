@@ -8,7 +8,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
-#include "ErpFixture.h"
+#include "ErpSessionFixture.h"
 #include "LoginSettingsFor.h"
 #include "PdfTools.h"
 #include "UiTestSupport.h"
@@ -66,7 +66,7 @@ protected:
     }
 
     core::ScopedFormatSettings br_{core::FormatSettings::Brazilian()};
-    ErpFixture erp_;
+    ErpSessionFixture erp_;
     std::unique_ptr<TDataModule_Library> module_;
     QString dir_;
 };

@@ -8,11 +8,12 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "ErpFixture.h"
+#include "ErpSessionFixture.h"
 #include "LoginSettingsFor.h"
 #include "core/FormatSettings.h"
 #include "session/U_Datamodule_Library.h"
 #include "session/U_TARBO.h"
+#include "TempDir.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Form.h"
@@ -42,7 +43,7 @@ protected:
     }
 
     core::ScopedFormatSettings br_{core::FormatSettings::Brazilian()};
-    ErpFixture erp_;
+    ErpSessionFixture erp_;
     std::unique_ptr<TDataModule_Library> module_;
 };
 
@@ -309,13 +310,10 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* n : kVars) unsetenv(n);
-        dir_ = std::filesystem::temp_directory_path() / ("balanco_settings_" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir_);
         setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
     }
     void TearDown() override {
         for (const char* n : kVars) unsetenv(n);
-        std::filesystem::remove_all(dir_);
     }
     std::string Write(const std::string& name, const std::string& text, mode_t mode) {
         const std::string p = (dir_ / name).string();
@@ -327,7 +325,8 @@ protected:
     static constexpr const char* kVars[] = {"BALANCO_SERVER_NAME", "BALANCO_USER_NAME", "BALANCO_PASSWORD",
                                             "BALANCO_ROLE_NAME", "BALANCO_ROLE_PASSWORD", "BALANCO_CONFIG",
                                             "XDG_CONFIG_HOME"};
-    std::filesystem::path dir_;
+    support::TempDir tmp_{"balanco_settings"};
+    std::filesystem::path dir_ = tmp_.path();
 };
 
 TEST_F(SettingsTest, EnvironmentOverFileRoleNameDefault) {

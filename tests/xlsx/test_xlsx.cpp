@@ -6,9 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
+#include "TempDir.h"
 #include "XlsxReadBack.h"
 #include "core/DateTime.h"
 #include "xlsx/Error.h"
@@ -20,13 +20,8 @@ namespace {
 
 class XlsxTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("xlsx_test_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
     void TearDown() override {
         if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-        fs::remove_all(dir_);
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     static std::string Slurp(const std::string& path) {
@@ -59,7 +54,8 @@ protected:
         book.Save();
     }
 
-    fs::path dir_;
+    support::TempDir tmp_{"xlsx_test"};
+    fs::path dir_ = tmp_.path();
     bool mounted_ = false;
 };
 

@@ -3,24 +3,24 @@
 // and helpers to add rows and to run statements through the engine.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Database.h"
+#include "TempDir.h"
 #include "dbengine/Catalog.h"
 #include "dbengine/Engine.h"
 
-class ErpFixture : public ::testing::Test {
+// The erpdb tool's fixture (the session tests have ErpSessionFixture).
+class ErpToolFixture : public ::testing::Test {
 protected:
     using Binds = std::vector<std::pair<std::string, dbe::Value>>;
 
-    void SetUp() override
+    void SetUp() override { CreateTestDatabase(); }
+
+    // The test database in dir_: the ERP's schemas and routines, two users, the role's password.
+    void CreateTestDatabase()
     {
-        char tmpl[] = "/tmp/erpdb_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         erpdb::CreateDatabase(dir_);
         erpdb::AddUser(dir_, "CONTADOR", "senha-contador", "Contador", {1, 2}, 10);
         erpdb::AddUser(dir_, "OUTRO", "senha-outro", "Outro", {2}, 10);
@@ -31,8 +31,6 @@ protected:
     {
         for (dbe::DbHandle h : handles_)
             if (dbe::IsValidHandle(h)) dbe::Logout(h);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     // Raw SQLite text on one schema file (rows of a test case).
@@ -68,6 +66,7 @@ protected:
         return 0;
     }
 
-    std::string dir_;
+    support::TempDir tmp_{"erpdb_test"};
+    std::string dir_ = tmp_.str();
     std::vector<dbe::DbHandle> handles_;
 };

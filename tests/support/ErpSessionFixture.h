@@ -2,27 +2,31 @@
 // A small ERP database in a temporary folder: the full schema and routines, one login user
 // (CONTADOR) allowed on companies 1 and 2, the role's password, and two companies — one
 // with an accented name and a logo, one without a logo. Removed at the end of the test.
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "Bitmap.h"
 #include "Database.h"
 #include "Schema.h"
+#include "TempDir.h"
 #include "core/Strings.h"
 #include "dbengine/Catalog.h"
 #include "dbengine/Engine.h"
 
-struct ErpFixture {
-    std::string dir;
+struct ErpSessionFixture {
+    support::TempDir tmp{"erp_fixture"};
+    const std::string dir = tmp.str();
     const std::string user = "CONTADOR";
     const std::string password = "senha-de-teste";
     const std::string rolePassword = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012";
 
-    ErpFixture() {
-        dir = (std::filesystem::temp_directory_path() / ("erp_fixture_" + std::to_string(std::random_device{}())))
-                  .string();
+    ErpSessionFixture() { CreateTestDatabase(); }
+    ErpSessionFixture(const ErpSessionFixture&) = delete;
+    ErpSessionFixture& operator=(const ErpSessionFixture&) = delete;
+
+    // The test database in `dir`: schema and routines, the user, the role's password, the
+    // two companies and the grants of the tests' log table.
+    void CreateTestDatabase() const {
         erpdb::CreateDatabase(dir, false);
         erpdb::AddUser(dir, user, password, "Contador de Teste", {1, 2}, 1000);
         erpdb::SetRolePassword(dir, rolePassword, 1000);
@@ -38,12 +42,6 @@ struct ErpFixture {
         for (const auto& schema : erpdb::SchemaNames()) grants.push_back({schema, "INSERT", "TARBO.T_LOG"});
         dbe::catalog::Grant(dir, grants);
     }
-    ~ErpFixture() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    ErpFixture(const ErpFixture&) = delete;
-    ErpFixture& operator=(const ErpFixture&) = delete;
 
     // "NAME=VALUE" lines of an own login to this database.
     std::string LoginText() const { return "SERVER NAME=" + dir + "\nUSER NAME=" + user + "\nPASSWORD=" + password + "\n"; }

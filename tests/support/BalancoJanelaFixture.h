@@ -5,30 +5,28 @@
 // companies 1 and 2). Without `dados`, no title, account, stock or commitment: every block
 // of the report holds only its caption row. Removed at the end.
 #include <filesystem>
-#include <random>
 #include <string>
 
-#include "../session/ErpFixture.h"
+#include "ErpSessionFixture.h"
 #include "BalancoDados.h"
 #include "Credentials.h"
+#include "TempDir.h"
 
 struct BalancoJanelaFixture {
-    std::string root;  // holds the database folder and whatever a test writes
+    support::TempDir tmp{"balanco_janela"};
+    std::string root = tmp.str();  // holds the database folder and whatever a test writes
     std::string dir;
     const std::string user = "TESTE";
     std::string password = erpdb::RandomSecret(16);
 
     explicit BalancoJanelaFixture(bool dados = true) {
-        root = (std::filesystem::temp_directory_path() / ("balanco_janela_" + std::to_string(std::random_device{}())))
-                   .string();
         dir = root + "/db";
-        std::filesystem::create_directories(root);
         erpdb::CreateDatabase(dir, false);
         erpdb::AddUser(dir, user, password, "Usuário de Teste", {1, 2}, 10);
         const std::string logo = erpdb::MakeLogoBmp("CL", {0, 80, 160}, 40, 16);
         dbe::catalog::Exec(dir, "tarbo_fis",
                            "INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES "
-                           "(1, 'Comércio Ltda', x'" + ErpFixture::Hex(logo) + "'),"
+                           "(1, 'Comércio Ltda', x'" + ErpSessionFixture::Hex(logo) + "'),"
                            "(2, 'Indústria Sem Logo S/A', NULL),"
                            "(3, 'Empresa Alheia', NULL);");
         if (dados) {
