@@ -46,7 +46,7 @@ const Value& NullValue() {
 
 }  // namespace
 
-DataSet::~DataSet() = default;
+DataSet::~DataSet() { Notify(Change::Destroyed); }
 
 void DataSet::checkActive() const {
     if (!active_) Fail("Cannot perform this operation on a closed dataset");

@@ -52,8 +52,10 @@ public:
     std::function<void(DataSet&)> AfterOpen;
     std::function<void(DataSet&)> BeforeClose;
     std::function<void(DataSet&)> AfterScroll;
-    // Any listener (grids, data sources) learns of open, close, scroll and data changes.
-    enum class Change { Opened, Closed, Scrolled, DataChanged };
+    // Any listener (grids, data sources) learns of open, close, scroll and data changes,
+    // and of the dataset's end (`Destroyed`, from its destructor): a listener that outlives
+    // the dataset forgets it then and never unsubscribes from it.
+    enum class Change { Opened, Closed, Scrolled, DataChanged, Destroyed };
     int Subscribe(std::function<void(DataSet&, Change)> fn);
     void Unsubscribe(int id);
 

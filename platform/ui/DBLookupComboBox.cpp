@@ -30,7 +30,13 @@ void DBLookupComboBox::SetListSource(db::DataSource* ds) {
     listener_ = 0;
     if (listenedTo_) {
         listener_ = listenedTo_->Subscribe([this](db::DataSet&, db::DataSet::Change c) {
-            if (c == db::DataSet::Change::Opened || c == db::DataSet::Change::Closed) Refill();
+            if (c == db::DataSet::Change::Destroyed) {
+                listenedTo_ = nullptr;
+                listener_ = 0;
+                source_ = nullptr;
+            } else if (c == db::DataSet::Change::Opened || c == db::DataSet::Change::Closed) {
+                Refill();
+            }
         });
     }
     Refill();

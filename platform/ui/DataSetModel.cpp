@@ -23,6 +23,12 @@ void DataSetModel::SetDataSet(db::DataSet* ds) {
     if (ds_) {
         listener_ = ds_->Subscribe([this](db::DataSet& d, db::DataSet::Change c) {
             switch (c) {
+            case db::DataSet::Change::Destroyed:
+                // The window's datasets may go before its grids: forget this one now.
+                ds_ = nullptr;
+                listener_ = 0;
+                Reset();
+                return;
             case db::DataSet::Change::Opened:
             case db::DataSet::Change::Closed:
                 Reset();

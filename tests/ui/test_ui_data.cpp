@@ -240,3 +240,26 @@ TEST(DataControls, LookupComboSelectsByKeyAndMovesTheListDataSet) {
     combo->SetKeyValue(core::Variant(99));
     EXPECT_EQ(combo->currentIndex(), -1);
 }
+
+// A window's datasets are members, destroyed before the child controls that show them: the
+// controls forget a dataset when it goes and are destroyed later without touching it.
+TEST(DataControls, ControlsOutliveTheirDataSet) {
+    Form form;
+    auto* grid = new DBGrid(&form);
+    auto* combo = new DBLookupComboBox(&form);
+    db::DataSource src;
+    {
+        RowsDataSet ds(20);
+        src.DataSet_ = &ds;
+        grid->SetDataSource(&src);
+        combo->KeyField = "CODIGO";
+        combo->ListField = "NOME";
+        combo->SetListSource(&src);
+        ds.Open();
+        ASSERT_GT(grid->Model()->rowCount(), 0);
+        src.DataSet_ = nullptr;
+    }
+    EXPECT_EQ(grid->Model()->rowCount(), 0);
+    delete grid;
+    delete combo;
+}
