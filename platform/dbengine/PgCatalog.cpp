@@ -129,7 +129,10 @@ void CopyRows(PGconn* c, sqlite3* db, const std::string& schema, const std::stri
     SqliteStatement st;
     if (st.prepare(db, ("SELECT * FROM " + core::QuotedIdent(table)).c_str()) != SQLITE_OK)
         throw Error(0, sqlite3_errmsg(db));
-    Run(c, "COPY " + Ident(schema) + "." + Ident(table) + " FROM STDIN");
+    {
+        PgResult start(PQexec(c, ("COPY " + Ident(schema) + "." + Ident(table) + " FROM STDIN").c_str()));
+        if (PQresultStatus(start.get()) != PGRES_COPY_IN) throw pg::ErrorFromResult(start.get());
+    }
     const int n = sqlite3_column_count(st.get());
     std::string buf;
     int rc;

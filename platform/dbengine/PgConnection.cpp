@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/Strings.h"
+#include "dbengine/Lexer.h"
 #include "dbengine/Password.h"
 #include "dbengine/PgError.h"
 #include "dbengine/PgStatement.h"
@@ -121,6 +122,13 @@ void PgConnection::command(const std::string& sql) {
 
 Error PgConnection::errorOf(const PGresult* r) {
     Error e = ErrorFromResult(r);
+    // A routine the session may call, called with other arguments than it takes.
+    if (e.code() == 904 && e.detail().rfind("function ", 0) == 0) {
+        std::string name = e.detail().substr(9);
+        name = RoutineNameOf(name.substr(0, name.find('(')));
+        if (routines_.count(name))
+            return Error(6553, "PLS-306: wrong number or types of arguments in call to '" + name + "'", e.detail());
+    }
     // No privilege at all on a table: it does not exist for the user (ORA-00942); some
     // privilege, but not this one: ORA-01031. Only outside a failed transaction can ask.
     const std::string prefix = "permission denied for table ";
@@ -223,6 +231,10 @@ std::unique_ptr<Statement> PgConnection::prepare(const std::string& oracleSql) {
         p->uses.push_back(std::move(uses));
     }
     p->serverNames.resize(p->tr.statements.size());
+    // One text, one statement.
+    for (const std::string& sql : p->tr.statements)
+        for (const Token& t : Lex(sql))
+            if (t.isOp(";")) throw Error(911, "invalid character", "more than one statement: " + sql);
     if (p->tr.kind == Translation::Kind::Query) {
         // Described now when the text alone types its parameters; otherwise at execution.
         std::string sig;

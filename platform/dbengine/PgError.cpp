@@ -47,8 +47,23 @@ Error ErrorFromResult(const PGresult* r) {
     const std::string table = core::UpperAscii(Field(r, PG_DIAG_TABLE_NAME));
     const std::string column = core::UpperAscii(Field(r, PG_DIAG_COLUMN_NAME));
     if (state == "23505") {
-        const std::string constraint = core::UpperAscii(Field(r, PG_DIAG_CONSTRAINT_NAME));
-        return Error(1, "unique constraint (" + core::UpperAscii(Field(r, PG_DIAG_SCHEMA_NAME)) + "." + constraint + ") violated", msg);
+        // "Key (a, b)=(1, 2) already exists." -> TABLE.A, TABLE.B
+        const std::string detail = Field(r, PG_DIAG_MESSAGE_DETAIL);
+        std::string columns;
+        const size_t a = detail.find("Key ("), b = detail.find(")=");
+        if (a != std::string::npos && b != std::string::npos && b > a + 5) {
+            std::string list = detail.substr(a + 5, b - a - 5);
+            size_t start = 0;
+            while (start <= list.size()) {
+                size_t end = list.find(", ", start);
+                if (end == std::string::npos) end = list.size();
+                columns += (columns.empty() ? "" : ", ") + table + "." + core::UpperAscii(list.substr(start, end - start));
+                start = end + 2;
+            }
+        } else {
+            columns = core::UpperAscii(Field(r, PG_DIAG_CONSTRAINT_NAME));
+        }
+        return Error(1, "unique constraint (" + columns + ") violated", msg);
     }
     if (state == "23502") return Error(1400, "cannot insert NULL into (" + table + "." + column + ")", msg);
     if (state == "23514")
@@ -60,6 +75,7 @@ Error ErrorFromResult(const PGresult* r) {
         return Error(904, OraIdent(NameIn(msg, "function ")) + ": invalid identifier", msg);
     if (state == "42883" || state == "42804" || state == "42846" || state == "42725")
         return Error(932, "inconsistent datatypes: " + msg, msg);
+    if (state == "54001") return Error(36, "maximum number of recursive SQL levels (40) exceeded", msg);
     if (state == "22012") return Error(1476, "divisor is equal to zero", msg);
     if (state == "57014") return Error(1013, "user requested cancel of current operation", msg);
     if (state == "42501") {

@@ -10,6 +10,7 @@ namespace {
 // DATE is that text); numbers as their shortest decimal text. No function below catches an
 // exception (no subtransaction per row): the engine maps the server's error codes.
 const char* const kEngineSchema = R"SQL(
+SET check_function_bodies = off;
 CREATE SCHEMA ora;
 CREATE SCHEMA ora_catalog;
 REVOKE ALL ON SCHEMA ora_catalog FROM PUBLIC;
@@ -46,8 +47,6 @@ CREATE FUNCTION ora.user() RETURNS text LANGUAGE sql STABLE AS $$ SELECT upper(s
 CREATE FUNCTION ora.str(p text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT p $$;
 CREATE FUNCTION ora.str(p numeric) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT trim_scale(p)::text $$;
-CREATE FUNCTION ora.str(p double precision) RETURNS text LANGUAGE sql IMMUTABLE
-  AS $$ SELECT trim_scale(p::numeric)::text $$;
 CREATE FUNCTION ora.str(p timestamp) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT to_char(p, 'YYYY-MM-DD HH24:MI:SS') $$;
 
@@ -57,7 +56,6 @@ CREATE FUNCTION ora.pg_mask(p_mask text) RETURNS text LANGUAGE sql IMMUTABLE
 
 CREATE FUNCTION ora.to_char(p numeric) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT translate(regexp_replace(trim_scale(p)::text, '^(-?)0\.', '\1.'), '.', substr(ora.nls_numeric_characters(), 1, 1)) $$;
-CREATE FUNCTION ora.to_char(p double precision) RETURNS text LANGUAGE sql STABLE AS $$ SELECT ora.to_char(p::numeric) $$;
 CREATE FUNCTION ora.to_char(p text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT p $$;
 CREATE FUNCTION ora.to_char(p timestamp) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT to_char(p, ora.pg_mask(ora.nls_date_format())) $$;
@@ -74,16 +72,17 @@ BEGIN
   IF p_mask ~* '[DG]' THEN r := translate(r, '.,', substr(nls, 1, 1) || substr(nls, 2, 1)); END IF;
   RETURN nullif(r, '');
 END $$;
-CREATE FUNCTION ora.to_char(p double precision, p_mask text) RETURNS text LANGUAGE sql STABLE
-  AS $$ SELECT ora.to_char(p::numeric, p_mask) $$;
 
 -- Text where a number or a date is expected, with the session's NLS settings; the stored
 -- form of a date always converts.
+-- Blanks, a sign, digits, the session's decimal character, digits, an exponent; nothing else.
 CREATE FUNCTION ora.txt2num(p text) RETURNS numeric LANGUAGE sql STABLE AS $$
   SELECT CASE WHEN p IS NULL OR p = '' THEN NULL
-              ELSE replace(btrim(p), substr(ora.nls_numeric_characters(), 1, 1), '.')::numeric END $$;
+              WHEN p ~ ('^\s*[+-]?(\d+|\d*\' || substr(ora.nls_numeric_characters(), 1, 1) || '\d+|\d+\'
+                        || substr(ora.nls_numeric_characters(), 1, 1) || ')([eE][+-]?\d+)?\s*$')
+              THEN replace(btrim(p), substr(ora.nls_numeric_characters(), 1, 1), '.')::numeric
+              ELSE ora.raise_error('ORA-01722: invalid number')::numeric END $$;
 CREATE FUNCTION ora.txt2num(p numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT p $$;
-CREATE FUNCTION ora.txt2num(p double precision) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT p::numeric $$;
 CREATE FUNCTION ora.to_number(p text) RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT ora.txt2num(p) $$;
 CREATE FUNCTION ora.to_number(p numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT p $$;
 
@@ -113,12 +112,8 @@ CREATE FUNCTION ora.to_date(p timestamp, p_mask text) RETURNS timestamp LANGUAGE
 -- trunc and round of numbers (half away from zero, as numeric rounds) and dates.
 CREATE FUNCTION ora.trunc(p numeric, p_digits numeric DEFAULT 0) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT trim_scale(trunc(p, greatest(least(trunc(p_digits), 1000), -1000)::int)) $$;
-CREATE FUNCTION ora.trunc(p double precision, p_digits numeric DEFAULT 0) RETURNS numeric LANGUAGE sql IMMUTABLE
-  AS $$ SELECT ora.trunc(p::numeric, p_digits) $$;
 CREATE FUNCTION ora.round(p numeric, p_digits numeric DEFAULT 0) RETURNS numeric LANGUAGE sql IMMUTABLE
   AS $$ SELECT trim_scale(round(p, greatest(least(trunc(p_digits), 1000), -1000)::int)) $$;
-CREATE FUNCTION ora.round(p double precision, p_digits numeric DEFAULT 0) RETURNS numeric LANGUAGE sql IMMUTABLE
-  AS $$ SELECT ora.round(p::numeric, p_digits) $$;
 CREATE FUNCTION ora.date_unit(p_fmt text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE upper(coalesce(p_fmt, 'DD'))
     WHEN 'DD' THEN 'day' WHEN 'DDD' THEN 'day' WHEN 'J' THEN 'day'
@@ -182,7 +177,7 @@ CREATE OPERATOR ora.> (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = ora.ts_g
 CREATE OPERATOR ora.>= (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = ora.ts_ge);
 CREATE OPERATOR ora.= (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = ora.ts_eq);
 
-CREATE FUNCTION ora.raise_error(p_message text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+CREATE FUNCTION ora.raise_error(p_message text) RETURNS text LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
   RAISE EXCEPTION USING MESSAGE = p_message, ERRCODE = 'P0001';
 END $$;
@@ -243,6 +238,7 @@ END $$;
 
 REVOKE ALL ON ALL FUNCTIONS IN SCHEMA ora FROM PUBLIC;
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA ora TO PUBLIC;
+RESET check_function_bodies;
 )SQL";
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "core/Strings.h"
 #include "dbengine/Engine.h"
@@ -494,11 +495,12 @@ private:
 };
 
 std::string CaseForms(const std::string& text);
+std::string SubqueryAliases(const std::string& text);
 
 class Translator {
 public:
     Translator(const std::string& text, const TranslateContext& ctx)
-        : toks_(Lex(ctx.dialect == Dialect::Postgres ? CaseForms(text) : text)), ctx_(ctx) {}
+        : toks_(Lex(ctx.dialect == Dialect::Postgres ? SubqueryAliases(CaseForms(text)) : text)), ctx_(ctx) {}
 
     Translation run() {
         size_t b = 0, e = toks_.size();
@@ -725,6 +727,43 @@ std::string CaseForms(const std::string& text) {
             continue;
         }
         i = k + 1;
+    }
+    return out;
+}
+
+// PostgreSQL (before 16) wants a name for every subquery in FROM; Oracle does not.
+std::string SubqueryAliases(const std::string& text) {
+    const std::vector<Token> t = Lex(text);
+    std::map<size_t, size_t> closeOf;  // '(' -> its ')'
+    std::vector<size_t> open;
+    for (size_t k = 0; k < t.size(); ++k) {
+        if (t[k].isOp("(")) open.push_back(k);
+        else if (t[k].isOp(")") && !open.empty()) {
+            closeOf[open.back()] = k;
+            open.pop_back();
+        }
+    }
+    std::set<size_t> needAlias;
+    for (const auto& [o, c] : closeOf) {
+        size_t p = o;
+        while (p > 0 && !Sig(t[p - 1])) --p;
+        if (p == 0 || !(t[p - 1].isWord("FROM") || t[p - 1].isWord("JOIN"))) continue;
+        size_t n = c + 1;
+        while (n < t.size() && !Sig(t[n])) ++n;
+        bool alias = n < t.size() && (t[n].is(K::Quoted) || t[n].isWord("AS"));
+        if (n < t.size() && t[n].is(K::Ident)) {
+            alias = true;
+            for (const char* w : {"WHERE", "GROUP", "ORDER", "UNION", "JOIN", "LEFT", "RIGHT", "INNER", "FULL", "CROSS",
+                                  "ON", "HAVING", "MINUS", "INTERSECT", "EXCEPT", "CONNECT", "START", "FOR"})
+                if (t[n].isWord(w)) alias = false;
+        }
+        if (!alias) needAlias.insert(c);
+    }
+    std::string out;
+    int n = 0;
+    for (size_t k = 0; k < t.size(); ++k) {
+        out += t[k].text;
+        if (needAlias.count(k)) out += " ora_sub" + std::to_string(++n);
     }
     return out;
 }
