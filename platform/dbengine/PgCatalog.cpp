@@ -36,8 +36,8 @@ PgConn Connect(const std::string& server, const std::string& database) {
     values.push_back(nullptr);
     PgConn c(PQconnectdbParams(keys.data(), values.data(), 1));
     if (!c || PQstatus(c.get()) != CONNECTION_OK)
-        throw Error(12154, "TNS:could not resolve the connect identifier specified",
-                    c ? PQerrorMessage(c.get()) : "out of memory");
+        throw Error(12154, "TNS:could not resolve the connect identifier specified (" +
+                               core::Trim(c ? PQerrorMessage(c.get()) : "out of memory") + ")");
     return c;
 }
 
@@ -236,7 +236,7 @@ std::string CopyFolder(const std::string& dir, const std::string& adminServer, c
     SqliteFile sys((fs::path(dir) / "sys.db").string());
 
     {
-        PgConn admin = Connect(adminServer, "");
+        PgConn admin = Connect(adminServer, "postgres");  // the server's maintenance database
         PgResult found = Run(admin.get(), "SELECT 1 FROM pg_database WHERE datname = $1", {database});
         if (PQntuples(found.get()) == 0)
             Run(admin.get(), "CREATE DATABASE " + Ident(database) + " TEMPLATE template0 ENCODING 'UTF8'");
