@@ -181,8 +181,9 @@ CREATE FUNCTION ora.raise_error(p_message text) RETURNS text LANGUAGE plpgsql VO
 BEGIN
   RAISE EXCEPTION USING MESSAGE = p_message, ERRCODE = 'P0001';
 END $$;
--- Application errors are numbered -20000 to -20999.
-CREATE FUNCTION ora.raise_application_error(p_code numeric, p_text text) RETURNS text LANGUAGE plpgsql VOLATILE AS $$
+-- Application errors are numbered -20000 to -20999. Typed as a number, the call fits where
+-- routines use it: beside a number in a CASE, or alone for its effect.
+CREATE FUNCTION ora.raise_application_error(p_code numeric, p_text text) RETURNS numeric LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
   IF p_code BETWEEN -20999 AND -20000 AND p_code = trunc(p_code) THEN
     RAISE EXCEPTION USING MESSAGE = 'ORA-' || (-p_code)::int || ': ' || coalesce(p_text, ''), ERRCODE = 'P0001';
