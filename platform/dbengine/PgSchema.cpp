@@ -153,6 +153,16 @@ CREATE FUNCTION ora.substr(p timestamp, p_pos numeric, p_len numeric DEFAULT NUL
   AS $$ SELECT ora.substr(ora.str(p), p_pos, p_len) $$;
 CREATE FUNCTION ora.substr(p numeric, p_pos numeric, p_len numeric DEFAULT NULL) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT ora.substr(ora.str(p), p_pos, p_len) $$;
+-- upper/lower of a number or a date take its text (Oracle converts implicitly); letters a..z
+-- only, whatever the server's locale, as on SQLite.
+CREATE FUNCTION ora.upper(p text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT translate(p, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ') $$;
+CREATE FUNCTION ora.upper(p numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT ora.str(p) $$;
+CREATE FUNCTION ora.upper(p timestamp) RETURNS text LANGUAGE sql STABLE AS $$ SELECT ora.str(p) $$;
+CREATE FUNCTION ora.lower(p text) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT translate(p, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz') $$;
+CREATE FUNCTION ora.lower(p numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT ora.str(p) $$;
+CREATE FUNCTION ora.lower(p timestamp) RETURNS text LANGUAGE sql STABLE AS $$ SELECT ora.str(p) $$;
 CREATE FUNCTION ora.instr(p text, p_what text) RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT strpos(p, p_what) $$;
 -- Days since the Julian epoch (the routines' sources compute day differences so).
 CREATE FUNCTION ora.julianday(p text) RETURNS numeric LANGUAGE sql STABLE

@@ -464,7 +464,7 @@ private:
             static const char* const kOra[] = {"TO_CHAR", "TO_DATE", "TO_NUMBER", "TRUNC", "ROUND", "SUBSTR",
                                                "INSTR", "ADD_MONTHS", "LAST_DAY", "SESSION_SET", "SESSION_GET",
                                                "RAISE_APPLICATION_ERROR", "JULIANDAY", "GREATEST", "LEAST",
-                                               "ORA_TXT2NUM", "ORA_TXT2DATE"};
+                                               "ORA_TXT2NUM", "ORA_TXT2DATE", "UPPER", "LOWER"};
             for (const char* w : kOra)
                 if (t_[i].isWord(w)) {
                     std::string n = core::LowerAscii(w);
