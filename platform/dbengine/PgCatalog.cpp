@@ -418,7 +418,11 @@ std::string CopyFolder(const std::string& dir, const std::string& adminServer, c
                     Run(c, "GRANT EXECUTE ON FUNCTION " + r.pgName + r.signature + " TO " + Ident(grantee));
             continue;
         }
-        if (sessionTables.count(object)) continue;  // the session's own temporary table
+        if (sessionTables.count(object)) {  // applied to the session's own copy at logon
+            Run(c, "INSERT INTO ora_catalog.engine_session_grant VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
+                {core::UpperAscii(g[0]), privilege, object});
+            continue;
+        }
         const size_t dot = object.find('.');
         if (dot == std::string::npos) continue;
         PgResult t = Run(c, "SELECT 1 FROM pg_tables WHERE schemaname = lower($1) AND tablename = lower($2)",

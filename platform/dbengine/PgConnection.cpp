@@ -84,7 +84,7 @@ void PgConnection::open(const std::string& user, const std::string& password) {
                 RoutineInfo{core::SameText(PQgetvalue(routines.get(), i, 1), "PROCEDURE")};
         // The session-private tables: temporary tables of this session, which the routines'
         // owners may write for it (a routine runs with its owner's privileges).
-        PgResult tables = exec("SELECT name, ddl, writers FROM ora.session_tables()");
+        PgResult tables = exec("SELECT name, ddl, writers, privileges FROM ora.session_tables()");
         for (int i = 0; i < PQntuples(tables.get()); ++i) {
             const std::string full = core::UpperAscii(PQgetvalue(tables.get(), i, 0));
             std::string ddl = PQgetvalue(tables.get(), i, 1);
@@ -94,6 +94,12 @@ void PgConnection::open(const std::string& user, const std::string& password) {
             const std::string table = core::LowerAscii(full.substr(full.find('.') + 1));
             const std::string writers = PQgetvalue(tables.get(), i, 2);
             if (!writers.empty()) command("GRANT ALL ON TABLE pg_temp." + table + " TO " + writers);
+            // The user's own copy allows what its grants allow (as on SQLite), no more.
+            const std::string privileges = PQgetvalue(tables.get(), i, 3);
+            if (privileges != "ALL") {
+                command("REVOKE ALL ON TABLE pg_temp." + table + " FROM CURRENT_USER");
+                if (!privileges.empty()) command("GRANT " + privileges + " ON TABLE pg_temp." + table + " TO CURRENT_USER");
+            }
             sessionTables_.insert(full);
         }
     } catch (...) {

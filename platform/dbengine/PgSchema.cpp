@@ -23,6 +23,8 @@ GRANT SELECT ON ora.dual TO PUBLIC;
 CREATE TABLE ora_catalog.engine_routine (name text PRIMARY KEY, kind text NOT NULL, params text NOT NULL DEFAULT '',
   body text NOT NULL, pg_name text NOT NULL);
 CREATE TABLE ora_catalog.engine_session_table (name text PRIMARY KEY, ddl text NOT NULL);
+CREATE TABLE ora_catalog.engine_session_grant (grantee text NOT NULL, privilege text NOT NULL, name text NOT NULL,
+  PRIMARY KEY (grantee, privilege, name));
 CREATE TABLE ora_catalog.engine_setting (name text PRIMARY KEY, value text);
 CREATE TABLE ora_catalog.engine_role (name text PRIMARY KEY, password_hash text);
 
@@ -211,11 +213,15 @@ CREATE FUNCTION ora.routines(OUT name text, OUT kind text) RETURNS SETOF record 
                   WHERE n.nspname = split_part(r.pg_name, '.', 1) AND p.proname = split_part(r.pg_name, '.', 2)
                     AND has_schema_privilege(session_user, n.oid, 'USAGE')
                     AND has_function_privilege(session_user, p.oid, 'EXECUTE')) $$;
-CREATE FUNCTION ora.session_tables(OUT name text, OUT ddl text, OUT writers text) RETURNS SETOF record LANGUAGE sql STABLE
-  SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+-- privileges: what the session's user may do with its own copy (its schema's owner: ALL).
+CREATE FUNCTION ora.session_tables(OUT name text, OUT ddl text, OUT writers text, OUT privileges text)
+  RETURNS SETOF record LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
   SELECT t.name, t.ddl, (SELECT string_agg(DISTINCT quote_ident(lower(split_part(r.name, '.', 1))), ', ')
                            FROM ora_catalog.engine_routine r
-                          WHERE EXISTS (SELECT 1 FROM pg_roles WHERE rolname = lower(split_part(r.name, '.', 1))))
+                          WHERE EXISTS (SELECT 1 FROM pg_roles WHERE rolname = lower(split_part(r.name, '.', 1)))),
+         CASE WHEN upper(session_user::text) = split_part(t.name, '.', 1) THEN 'ALL'
+              ELSE (SELECT string_agg(g.privilege, ', ') FROM ora_catalog.engine_session_grant g
+                     WHERE g.grantee = upper(session_user::text) AND g.name = t.name) END
     FROM ora_catalog.engine_session_table t $$;
 CREATE FUNCTION ora.settings(OUT name text, OUT value text) RETURNS SETOF record LANGUAGE sql STABLE
   SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$ SELECT name, value FROM ora_catalog.engine_setting $$;

@@ -172,6 +172,58 @@ TEST_P(BalancoBackends, OsTresResultadosSaoIguaisNosDoisBancos) {
 
 INSTANTIATE_TEST_SUITE_P(Escalas, BalancoBackends, ::testing::Values(1, 10));
 
+// What a user may do, and the refusals, read alike on both backends.
+TEST(BalancoBackendsPrivilegios, AsMesmasRespostasNosDoisBancos) {
+    DemoOnBothBackends demo(1);
+    const char* const casos[] = {
+        "select count(*) from tarbo_fis.inconsistencia_pendente",
+        "delete from tarbo_fis.inconsistencia_pendente",
+        "insert into tarbo.clausula_in (chave, numero) values (1, 2)",
+        "select count(*) from tarbo_fin.recebimento_titulo",
+        "update tarbo_fin.titulo_receber set valor = 0",
+        "select tarbo_fin.pkg_titulo_receber.valor_atualizado(1, sysdate, 3) from dual",
+        "select tarbo.nao_existe(1) from dual",
+        "select count(*) from tarbo.usuario_empresa",
+        "BEGIN TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, 1, 'X', 'NF', 'd'); END;",
+        "BEGIN TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.VERIFICA_INCONSISTENCIA; END;",
+        "create table tarbo.x (a number)",
+        "pragma foo",
+        "SET ROLE TARBO_USER IDENTIFIED BY errada",
+        "SET ROLE OUTRO IDENTIFIED BY x",
+        "select 1 / 0 from dual",
+        "select to_number('1x') from dual",
+        "select nao_existe from tarbo.dual",
+    };
+    auto respostas = [&](const std::string& server) {
+        dbe::ParamList p;
+        p.set("SERVER NAME", server);
+        p.set("USER NAME", demo.user);
+        p.set("PASSWORD", demo.password);
+        const dbe::DbHandle h = dbe::Login(p);
+        std::vector<std::string> out;
+        for (const char* sql : casos) {
+            try {
+                auto st = dbe::Resolve(h).prepare(sql);
+                st->execute();
+                std::string r = "ok";
+                while (st->step()) r += " " + Texto(st->column(0));
+                out.push_back(r + " changed " + std::to_string(st->rowsAffected()));
+            } catch (const dbe::Error& e) {
+                out.push_back(e.what());
+            }
+        }
+        dbe::Logout(h);
+        return out;
+    };
+    const auto sqlite = respostas(demo.dir);
+    const auto postgres = respostas(demo.server);
+    ASSERT_EQ(sqlite.size(), postgres.size());
+    EXPECT_EQ(sqlite[0], "ok 0.000000 changed 0");
+    EXPECT_EQ(sqlite[1], "ORA-01031: insufficient privileges");
+    EXPECT_EQ(sqlite[3], "ORA-00942: table or view does not exist");
+    for (size_t i = 0; i < sqlite.size(); ++i) EXPECT_EQ(sqlite[i], postgres[i]) << casos[i];
+}
+
 // Eight sessions run the three statements again and again while another session writes
 // receivable titles in pairs that cancel out (+v and -v, one transaction each): every report
 // sees either both titles of a pair or neither, so its receivables total never moves. Each
