@@ -235,15 +235,6 @@ public:
     const std::string& userName() const override { return state_.user; }
     const std::string& folder() const override { return folder_; }
     std::unique_ptr<Statement> prepare(const std::string& oracleSql) override;
-    int64_t execute(const std::string& oracleSql, const std::vector<std::pair<std::string, Value>>& binds) override {
-        auto st = prepare(oracleSql);
-        for (const auto& [n, v] : binds) st->bind(n, v);
-        st->execute();
-        if (st->columnCount() > 0)
-            while (st->step()) {
-            }
-        return st->rowsAffected();
-    }
     int64_t prepareCount() const override { return prepareCount_; }
     void cancel() override { cancelled_.store(true); }
     void setTimeLimit(std::chrono::milliseconds limit) override {

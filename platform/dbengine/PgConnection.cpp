@@ -265,16 +265,6 @@ std::unique_ptr<Statement> PgConnection::prepare(const std::string& oracleSql) {
     return std::make_unique<PgStatement>(shared_from_this(), p);
 }
 
-int64_t PgConnection::execute(const std::string& oracleSql, const std::vector<std::pair<std::string, Value>>& binds) {
-    auto st = prepare(oracleSql);
-    for (const auto& [n, v] : binds) st->bind(n, v);
-    st->execute();
-    if (st->columnCount() > 0)
-        while (st->step()) {
-        }
-    return st->rowsAffected();
-}
-
 void PgConnection::setRole(const std::string& role, const Value& password) {
     PgResult salt = exec("SELECT ora.role_salt($1)", {role});
     std::string proof;

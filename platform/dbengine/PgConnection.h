@@ -50,7 +50,6 @@ public:
     const std::string& userName() const override { return user_; }
     const std::string& folder() const override { return server_; }
     std::unique_ptr<Statement> prepare(const std::string& oracleSql) override;
-    int64_t execute(const std::string& oracleSql, const std::vector<std::pair<std::string, Value>>& binds) override;
     int64_t prepareCount() const override { return prepareCount_; }
     void cancel() override;
     void setTimeLimit(std::chrono::milliseconds limit) override {

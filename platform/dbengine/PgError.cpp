@@ -16,15 +16,12 @@ std::string Field(const PGresult* r, int code) {
 
 bool Starts(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// "tarbo.pkg_x__fn" or "t.col" or "col" -> "TARBO"."PKG_X"."FN" (as an Oracle name).
+// "tarbo.pkg_x__fn", "t.col", "col" (quotes dropped) -> "TARBO"."PKG_X"."FN" (as an Oracle name).
 std::string OraIdent(const std::string& name) {
-    std::string dotted = RoutineNameOf(name);
-    std::string out = "\"";
-    for (char c : dotted) {
-        if (c == '.') out += "\".\"";
-        else if (c != '"') out.push_back(c);
-    }
-    return out + "\"";
+    std::string bare;
+    for (char c : name)
+        if (c != '"') bare.push_back(c);
+    return OraQuotedName(bare);
 }
 
 // The name a message quotes: `column "x" does not exist`, `function a.b(integer) does not exist`.

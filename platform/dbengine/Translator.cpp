@@ -804,6 +804,16 @@ std::string RoutineNameOf(const std::string& sqlFunctionName) {
     return core::UpperAscii(out);
 }
 
+std::string OraQuotedName(const std::string& name) {
+    std::string dotted = RoutineNameOf(name);
+    std::string out = "\"";
+    for (char c : dotted) {
+        if (c == '.') out += "\".\"";
+        else out.push_back(c);
+    }
+    return out + "\"";
+}
+
 Translation Translate(const std::string& oracle, const TranslateContext& ctx) { return Translator(oracle, ctx).run(); }
 
 void RefuseKind(const Translation& tr) {

@@ -80,6 +80,9 @@ std::string PgFunctionName(const std::string& routineName);
 // And back, for messages: "TARBO__PKG_TARBO__GET_EMPRESA" -> "TARBO.PKG_TARBO.GET_EMPRESA".
 std::string RoutineNameOf(const std::string& sqlFunctionName);
 
+// An Oracle identifier in messages: "TARBO__X" or "tarbo.pkg__x" -> "TARBO"."X" / "TARBO"."PKG"."X".
+std::string OraQuotedName(const std::string& sqlFunctionName);
+
 // One text for display (the `erpdb translate` command): statements joined by ";\n".
 std::string TranslateToText(const std::string& oracle, const TranslateContext& ctx);
 
