@@ -47,8 +47,12 @@ CREATE FUNCTION ora.user() RETURNS text LANGUAGE sql STABLE AS $$ SELECT upper(s
 
 -- An operand of || as text.
 CREATE FUNCTION ora.str(p text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT p $$;
+-- A number's text: whole numbers exactly, fractions to 15 significant digits (a double's, as
+-- the SQLite side prints them: 1/3 is 0.333333333333333).
+CREATE FUNCTION ora.num_text(p numeric) RETURNS text LANGUAGE sql IMMUTABLE
+  AS $$ SELECT CASE WHEN p = trunc(p) THEN trim_scale(p)::text ELSE trim_scale(p::float8::numeric)::text END $$;
 CREATE FUNCTION ora.str(p numeric) RETURNS text LANGUAGE sql IMMUTABLE
-  AS $$ SELECT trim_scale(p)::text $$;
+  AS $$ SELECT ora.num_text(p) $$;
 CREATE FUNCTION ora.str(p timestamp) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT to_char(p, 'YYYY-MM-DD HH24:MI:SS') $$;
 
@@ -57,7 +61,7 @@ CREATE FUNCTION ora.pg_mask(p_mask text) RETURNS text LANGUAGE sql IMMUTABLE
   AS $$ SELECT regexp_replace(regexp_replace(p_mask, 'RRRR', 'YYYY', 'gi'), 'RR', 'YY', 'gi') $$;
 
 CREATE FUNCTION ora.to_char(p numeric) RETURNS text LANGUAGE sql STABLE
-  AS $$ SELECT translate(regexp_replace(trim_scale(p)::text, '^(-?)0\.', '\1.'), '.', substr(ora.nls_numeric_characters(), 1, 1)) $$;
+  AS $$ SELECT translate(regexp_replace(ora.num_text(p), '^(-?)0\.', '\1.'), '.', substr(ora.nls_numeric_characters(), 1, 1)) $$;
 CREATE FUNCTION ora.to_char(p text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT p $$;
 CREATE FUNCTION ora.to_char(p timestamp) RETURNS text LANGUAGE sql STABLE
   AS $$ SELECT to_char(p, ora.pg_mask(ora.nls_date_format())) $$;

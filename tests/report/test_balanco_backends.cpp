@@ -172,7 +172,8 @@ TEST_P(BalancoBackends, OsTresResultadosSaoIguaisNosDoisBancos) {
 
 INSTANTIATE_TEST_SUITE_P(Escalas, BalancoBackends, ::testing::Values(1, 10));
 
-// What a user may do, and the refusals, read alike on both backends.
+// What a user may do, the refusals, and Oracle's conversions (to_char/to_date masks with the
+// session's NLS settings, trunc, round, substr, nvl2, decode, ||) read alike on both backends.
 TEST(BalancoBackendsPrivilegios, AsMesmasRespostasNosDoisBancos) {
     DemoOnBothBackends demo(1);
     const char* const casos[] = {
@@ -193,6 +194,40 @@ TEST(BalancoBackendsPrivilegios, AsMesmasRespostasNosDoisBancos) {
         "select 1 / 0 from dual",
         "select to_number('1x') from dual",
         "select nao_existe from tarbo.dual",
+        // Oracle's conversions and built-ins, with the session's NLS settings of the ERP.
+        "BEGIN TARBO.SET_NLS_PARAMETERS; END;",
+        "select to_char(1234.5, '9G999D99') from dual",
+        "select to_char(-1234.5, 'FM9G999D00') from dual",
+        "select to_char(0.5) from dual",
+        "select to_char(1/3) from dual",
+        "select to_char(100, '00') from dual",
+        "select to_char(7, '000') from dual",
+        "select to_char(12.345, '99.9') from dual",
+        "select to_char(-5, 'S999') from dual",
+        "select to_char(5, '999MI') from dual",
+        "select to_char(to_date('2024-03-05 14:07:09', 'YYYY-MM-DD HH24:MI:SS'), 'DD/MM/YYYY HH24:MI:SS') from dual",
+        "select to_char(to_date('2024-03-05 14:07:09', 'YYYY-MM-DD HH24:MI:SS'), 'Dy, DD Mon RR HH12:MI AM') from dual",
+        "select to_char(to_date('2024-03-05', 'YYYY-MM-DD'), 'MONTH') from dual",
+        "select to_char(to_date('2024-03-05', 'YYYY-MM-DD'), 'Day') from dual",
+        "select to_char(to_date('05/03/24', 'DD/MM/RR'), 'YYYY') from dual",
+        "select to_char(to_date('05-MAR-2024', 'DD-MON-YYYY'), 'YYYYMMDD') from dual",
+        "select to_char(trunc(to_date('2024-03-05 14:07:09', 'YYYY-MM-DD HH24:MI:SS'), 'MM'), 'YYYY-MM-DD HH24:MI:SS') from dual",
+        "select trunc(123.456, 1) from dual",
+        "select trunc(-123.456, -1) from dual",
+        "select round(2.5) from dual",
+        "select round(-2.5) from dual",
+        "select round(123.456, -2) from dual",
+        "select substr('abcdef', -2) from dual",
+        "select substr('abcdef', 0, 2) from dual",
+        "select substr('abcdef', 3) from dual",
+        "select nvl2(null, 1, 2) from dual",
+        "select decode(null, null, 'n', 'x') from dual",
+        "select to_number('12.5') from dual",
+        "select greatest(1, null, 3) from dual",
+        "select 'a' || null || 'b' from dual",
+        "select to_char(to_date('05/03/2024')) from dual",
+        "select to_number('1,5') * 2 from dual",
+        "select to_number('1.5') from dual",
     };
     auto respostas = [&](const std::string& server) {
         dbe::ParamList p;
