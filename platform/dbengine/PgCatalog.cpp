@@ -55,7 +55,8 @@ PgResult Run(PGconn* c, const std::string& sql, const std::vector<std::string>& 
     return r;
 }
 
-std::string Ident(const std::string& name) { return "\"" + core::LowerAscii(name) + "\""; }
+// A quoted name in lower case (PostgreSQL's spelling of an unquoted Oracle name).
+std::string Ident(const std::string& name) { return core::QuotedIdent(core::LowerAscii(name)); }
 
 std::string Literal(PGconn* c, const std::string& s) {
     char* q = PQescapeLiteral(c, s.data(), s.size());
