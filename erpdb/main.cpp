@@ -1,10 +1,10 @@
 // erpdb: creates, fills and queries the ERP database of a folder.
 //
-//   erpdb create DIR [--user NAME]
-//   erpdb demo DIR [--scale N] [--seed S] [--date YYYY-MM-DD] [--force] [--inconsistent]
-//   erpdb sql DIR [--user U] [--timeout SECONDS] [--] "STATEMENT"
+//   erpdb create DIR [--user NAME] [--server URL]
+//   erpdb demo DIR [--scale N] [--seed S] [--date YYYY-MM-DD] [--force] [--inconsistent] [--server URL]
+//   erpdb sql DIR [--server NAME] [--user U] [--timeout SECONDS] [--] "STATEMENT"
 //   erpdb grants DIR
-//   erpdb translate "STATEMENT"
+//   erpdb translate [--postgres] "STATEMENT"
 //
 // Passwords never come from the command line: `sql` takes ERPDB_PASSWORD, else the
 // folder's credentials file when it names the user, else asks on the terminal.
@@ -34,6 +34,7 @@
 #include "core/Strings.h"
 #include "dbengine/Catalog.h"
 #include "dbengine/Engine.h"
+#include "dbengine/PgCatalog.h"
 #include "dbengine/Translator.h"
 
 namespace fs = std::filesystem;
@@ -43,23 +44,26 @@ namespace {
 
 const char* const kUsage =
     "usage:\n"
-    "  erpdb create DIR [--user NAME]\n"
+    "  erpdb create DIR [--user NAME] [--server URL]\n"
     "      an empty database (schemas, catalog, routines); NAME (default CONTADOR) gets a\n"
     "      random password, written to DIR/credentials\n"
-    "  erpdb demo DIR [--scale N] [--seed S] [--date YYYY-MM-DD] [--force] [--inconsistent]\n"
+    "  erpdb demo DIR [--scale N] [--seed S] [--date YYYY-MM-DD] [--force] [--inconsistent] [--server URL]\n"
     "      a database filled with demo data (scale 1: a small company); refuses a\n"
     "      folder that is not empty unless --force (which replaces only what erpdb made);\n"
     "      --inconsistent: bank accounts without an accounting account, so that the\n"
     "      balance sheet fails with CTB_ONLINE and lists the inconsistencies\n"
-    "  erpdb sql DIR [--user U] [--timeout SECONDS] [--] \"STATEMENT\"\n"
+    "      --server URL: the same database also on a PostgreSQL server (URL or libpq\n"
+    "      keyword string naming the database; an administrator's login, its password\n"
+    "      from PGPASSFILE or PGPASSWORD); DIR keeps the credentials files\n"
+    "  erpdb sql DIR [--server NAME] [--user U] [--timeout SECONDS] [--] \"STATEMENT\"\n"
     "      runs one Oracle-dialect statement as user U (default: the one of\n"
     "      DIR/credentials) and prints its rows as CSV; the password comes from\n"
     "      ERPDB_PASSWORD, DIR/credentials[.U] or a prompt; --timeout stops it after\n"
     "      SECONDS (ORA-01013); -- ends the options (a statement may start with --)\n"
     "  erpdb grants DIR\n"
     "      lists the privileges granted in the database (grantee, privilege, object)\n"
-    "  erpdb translate \"STATEMENT\"\n"
-    "      prints the SQLite text the engine runs for a statement\n";
+    "  erpdb translate [--postgres] \"STATEMENT\"\n"
+    "      prints the SQLite (or PostgreSQL) text the engine runs for a statement\n";
 
 // A usage error: exit code 2.
 struct UsageError : std::runtime_error {
@@ -118,9 +122,26 @@ bool FolderIsEmpty(const std::string& dir)
 
 // ------------------------------------------------------------------------- create, demo
 
+// Copies the folder's database to the PostgreSQL database `url` names, with the logins'
+// passwords of the folder's credentials files; prints the server name users log in with.
+void PutOnServer(const std::string& dir, const std::string& url, bool replace)
+{
+    const std::string database = dbe::pgcatalog::DatabaseOf(url);
+    if (database.empty()) throw UsageError("--server must name a database (postgresql://.../NAME or dbname=NAME)");
+    dbe::pgcatalog::CopyOptions o;
+    o.replace = replace;
+    for (const auto& f : CredentialsFiles(dir)) {
+        if (!fs::exists(f)) continue;
+        Credentials c = ReadCredentials(f);
+        if (!c.userName.empty()) o.passwords[core::UpperAscii(c.userName)] = c.password;
+    }
+    const std::string server = dbe::pgcatalog::CopyFolder(dir, url, database, o);
+    std::cout << "On the PostgreSQL server: SERVER NAME=" << server << "\n";
+}
+
 int Create(int argc, char** argv)
 {
-    Args a = Parse(argc, argv, 2, {"--user"}, {});
+    Args a = Parse(argc, argv, 2, {"--user", "--server"}, {});
     if (a.positional.size() != 1) throw UsageError("create needs one folder");
     const std::string dir = a.positional[0];
     if (IsDatabaseFolder(dir)) throw core::Exception("the folder already holds a database: " + dir);
@@ -129,6 +150,7 @@ int Create(int argc, char** argv)
     Credentials c = CreateLogin(dir, user, "Administrador");
     std::cout << "Empty database created in " << dir << "; user " << c.userName << ", credentials in "
               << CredentialsPath(dir) << "\n";
+    if (a.options.count("--server")) PutOnServer(dir, a.options["--server"], false);
     return 0;
 }
 
@@ -166,7 +188,7 @@ private:
 
 int Demo(int argc, char** argv)
 {
-    Args a = Parse(argc, argv, 2, {"--scale", "--seed", "--date"}, {"--force", "--inconsistent"});
+    Args a = Parse(argc, argv, 2, {"--scale", "--seed", "--date", "--server"}, {"--force", "--inconsistent"});
     if (a.positional.size() != 1) throw UsageError("demo needs one folder");
     const std::string dir = a.positional[0];
     DemoOptions o;
@@ -207,6 +229,7 @@ int Demo(int argc, char** argv)
         if (inconsistent)
             std::cout << "Inconsistent accounting: " << inconsistent
                       << " bank accounts without an accounting account (the balance sheet fails with CTB_ONLINE)\n";
+        if (a.options.count("--server")) PutOnServer(dir, a.options["--server"], a.options.count("--force") > 0);
     } catch (...) {
         // Leave no half-filled database behind.
         std::error_code ec;
@@ -265,15 +288,18 @@ std::string Text(const dbe::Value& v)
 
 int Sql(int argc, char** argv)
 {
-    Args a = Parse(argc, argv, 2, {"--user", "--timeout"}, {});
+    Args a = Parse(argc, argv, 2, {"--user", "--timeout", "--server"}, {});
     const int64_t timeout = IntOption(a, "--timeout", 0);
     if (timeout < 0 || timeout > 86400) throw UsageError("--timeout must be between 0 and 86400 seconds");
     if (a.positional.size() != 2) throw UsageError("sql needs a folder and one statement");
     const std::string dir = a.positional[0];
     const std::string statement = a.positional[1];
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) throw core::Exception("no such database folder: " + dir);
-    if (!IsDatabaseFolder(dir)) throw core::Exception("not a database folder (no sys.db): " + dir);
+    const std::string server = a.options.count("--server") ? a.options["--server"] : dir;
+    if (!dbe::IsPostgresServer(server)) {
+        if (!fs::is_directory(dir, ec)) throw core::Exception("no such database folder: " + dir);
+        if (!IsDatabaseFolder(dir)) throw core::Exception("not a database folder (no sys.db): " + dir);
+    }
 
     std::string user = a.options.count("--user") ? a.options["--user"] : "";
     Credentials creds;
@@ -288,7 +314,7 @@ int Sql(int argc, char** argv)
     else password = PromptPassword(user);
 
     dbe::ParamList params;
-    params.set("SERVER NAME", dir);
+    params.set("SERVER NAME", server);
     params.set("USER NAME", user);
     params.set("PASSWORD", password);
     dbe::DbHandle h = dbe::Login(params);
@@ -391,10 +417,12 @@ private:
 
 int Translate(int argc, char** argv)
 {
-    Args a = Parse(argc, argv, 2, {}, {});
+    Args a = Parse(argc, argv, 2, {}, {"--postgres"});
     if (a.positional.size() != 1) throw UsageError("translate needs one statement");
     Definitions defs;
-    std::cout << dbe::TranslateToText(a.positional[0], defs.context()) << "\n";
+    dbe::TranslateContext ctx = defs.context();
+    if (a.options.count("--postgres")) ctx.dialect = dbe::Dialect::Postgres;
+    std::cout << dbe::TranslateToText(a.positional[0], ctx) << "\n";
     return 0;
 }
 

@@ -3,11 +3,12 @@
 //
 //   balanco_rows --db DIR --empresa N --empresa-local N --inicio dd/mm/yyyy
 //                --fim dd/mm/yyyy --base dd/mm/yyyy --almoxarifados 1,2,3
-//                [--ocultar-saldo-zero] [--user U] [--time]
+//                [--ocultar-saldo-zero] [--user U] [--credentials DIR] [--time]
 //   balanco_rows --print-sql relatorio|estoque|passivo
 //
-// The password comes from ERPDB_PASSWORD, else from the folder's credentials file; it is
-// never printed. --time writes the time spent opening and reading the statements to
+// --db is a database folder or a PostgreSQL server name (postgresql://..., host=...).
+// The password comes from ERPDB_PASSWORD, else from the credentials file of the folder
+// (--credentials DIR for a server: the folder erpdb wrote them to); it is never printed. --time writes the time spent opening and reading the statements to
 // stderr ("chain_seconds=..." wall clock, "chain_cpu_seconds=..." processor time), for the
 // benchmark script.
 #include <charconv>
@@ -31,7 +32,7 @@
 namespace {
 
 struct Options {
-    std::string dir, user;
+    std::string dir, user, credentials;
     BalancoParametros p;
     std::vector<int32_t> almoxarifados;
     bool time = false;
@@ -41,7 +42,7 @@ struct Options {
     std::cerr << "balanco_rows: " << why << "\n"
               << "usage: balanco_rows --db DIR --empresa N --empresa-local N --inicio dd/mm/yyyy"
                  " --fim dd/mm/yyyy --base dd/mm/yyyy --almoxarifados 1,2,3"
-                 " [--ocultar-saldo-zero] [--user U] [--time]\n";
+                 " [--ocultar-saldo-zero] [--user U] [--credentials DIR] [--time]\n";
     std::exit(2);
 }
 
@@ -85,6 +86,7 @@ Options Parse(int argc, char** argv) {
         }
         else if (a == "--ocultar-saldo-zero") o.p.ocultarSaldoZero = true;
         else if (a == "--user") o.user = value();
+        else if (a == "--credentials") o.credentials = value();
         else if (a == "--time") o.time = true;
         else Usage("unknown option " + a);
     }
@@ -92,6 +94,7 @@ Options Parse(int argc, char** argv) {
                                         "--fim", "--base", "--almoxarifados"};
     for (int k = 0; k < 7; ++k)
         if (!have[k]) Usage(std::string("missing ") + names[k]);
+    if (o.credentials.empty()) o.credentials = o.dir;
     return o;
 }
 
@@ -151,10 +154,10 @@ int main(int argc, char** argv) {
         const std::string env = core::Env("ERPDB_PASSWORD");
         erpdb::Credentials c;
         if (o.user.empty()) {
-            c = erpdb::ReadCredentials(erpdb::CredentialsPath(o.dir));
+            c = erpdb::ReadCredentials(erpdb::CredentialsPath(o.credentials));
             o.user = c.userName;
-        } else if (env.empty() && !erpdb::FindCredentials(o.dir, o.user, c)) {
-            throw core::Exception("no credentials for user '" + o.user + "' in " + o.dir +
+        } else if (env.empty() && !erpdb::FindCredentials(o.credentials, o.user, c)) {
+            throw core::Exception("no credentials for user '" + o.user + "' in " + o.credentials +
                                   " (set ERPDB_PASSWORD)");
         }
         password = !env.empty() ? env : c.password;

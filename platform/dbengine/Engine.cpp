@@ -11,9 +11,11 @@
 #include <unordered_map>
 
 #include "core/Strings.h"
+#include "dbengine/BackendConnection.h"
 #include "dbengine/Lexer.h"
 #include "dbengine/OraFormat.h"
 #include "dbengine/Password.h"
+#include "dbengine/PgConnection.h"
 #include "dbengine/Runtime.h"
 #include "dbengine/Savepoint.h"
 #include "dbengine/SqliteError.h"
@@ -94,19 +96,6 @@ struct Prepared {
     std::vector<ColumnType> declTypes;
     std::vector<std::vector<int>> bindIndex;  // [statement][parameter] -> SQLite index (0: absent)
 };
-
-// The statement kinds the engine runs for a user; anything else is refused before SQLite
-// sees it. Oracle's own statements that need a privilege no user has: ORA-01031; any
-// other text: ORA-00900.
-void RefuseKind(const Translation& tr) {
-    if (tr.kind != Translation::Kind::Other) return;
-    static const char* const kPrivileged[] = {"CREATE", "DROP",  "ALTER",   "TRUNCATE",  "RENAME",  "COMMENT",
-                                              "GRANT",  "REVOKE", "ANALYZE", "AUDIT",     "NOAUDIT", "LOCK",
-                                              "SAVEPOINT", "ROLLBACK", "SET", "FLASHBACK", "PURGE", "CALL"};
-    for (const char* w : kPrivileged)
-        if (tr.firstWord == w) throw Error(1031, "insufficient privileges", "statement refused: " + tr.firstWord);
-    throw Error(900, "invalid SQL statement", "statement refused: " + tr.firstWord);
-}
 
 // The catalog sys.db, opened read-only for a login and closed again: it is never attached
 // to a user's connection, so no statement can read or change it.
@@ -221,13 +210,13 @@ private:
     int64_t rows_ = 0;
 };
 
-class ConnectionImpl final : public Connection, public std::enable_shared_from_this<ConnectionImpl> {
+class ConnectionImpl final : public BackendConnection, public std::enable_shared_from_this<ConnectionImpl> {
 public:
     ConnectionImpl(DbHandle h, SessionId s, std::string folder) : handle_(h), session_(s), folder_(std::move(folder)) {}
     ~ConnectionImpl() override { close(); }
 
     void open(const std::string& user, const std::string& password);
-    void close() {
+    void close() override {
         if (!db_) return;
         cache_.clear();
         state_.releaseStatements();
@@ -246,15 +235,6 @@ public:
     const std::string& userName() const override { return state_.user; }
     const std::string& folder() const override { return folder_; }
     std::unique_ptr<Statement> prepare(const std::string& oracleSql) override;
-    int64_t execute(const std::string& oracleSql, const std::vector<std::pair<std::string, Value>>& binds) override {
-        auto st = prepare(oracleSql);
-        for (const auto& [n, v] : binds) st->bind(n, v);
-        st->execute();
-        if (st->columnCount() > 0)
-            while (st->step()) {
-            }
-        return st->rowsAffected();
-    }
     int64_t prepareCount() const override { return prepareCount_; }
     void cancel() override { cancelled_.store(true); }
     void setTimeLimit(std::chrono::milliseconds limit) override {
@@ -634,7 +614,7 @@ std::unique_ptr<Statement> ConnectionImpl::prepare(const std::string& oracleSql)
 
 struct Registry {
     std::mutex mutex;
-    std::map<DbHandle, std::shared_ptr<ConnectionImpl>> connections;
+    std::map<DbHandle, std::shared_ptr<BackendConnection>> connections;
     SessionId nextSession = kDefaultSession + 1;
     std::map<SessionId, bool> sessions{{kDefaultSession, true}};
     DbHandle nextHandle = 0x10000;
@@ -647,6 +627,19 @@ Registry& Reg() {
 
 }  // namespace
 
+bool IsPostgresServer(const std::string& serverName) {
+    const std::string s = core::Trim(serverName);
+    if (s.rfind("postgresql://", 0) == 0 || s.rfind("postgres://", 0) == 0) return true;
+    // A libpq keyword string: "host=... dbname=...".
+    size_t eq = s.find('=');
+    if (eq == std::string::npos || eq == 0) return false;
+    for (size_t i = 0; i < eq; ++i) {
+        const char c = s[i];
+        if (!((c >= 'a' && c <= 'z') || c == '_' || c == ' ')) return false;
+    }
+    return true;
+}
+
 DbHandle Login(const ParamList& params, SessionId session) {
     Registry& r = Reg();
     DbHandle h;
@@ -656,8 +649,17 @@ DbHandle Login(const ParamList& params, SessionId session) {
         h = r.nextHandle;
         r.nextHandle += 0x10;
     }
-    auto conn = std::make_shared<ConnectionImpl>(h, session, core::Trim(params.value("SERVER NAME")));
-    conn->open(params.value("USER NAME"), params.value("PASSWORD"));
+    const std::string server = core::Trim(params.value("SERVER NAME"));
+    std::shared_ptr<BackendConnection> conn;
+    if (IsPostgresServer(server)) {
+        auto pg = std::make_shared<pg::PgConnection>(h, session, server);
+        pg->open(params.value("USER NAME"), params.value("PASSWORD"));
+        conn = pg;
+    } else {
+        auto lite = std::make_shared<ConnectionImpl>(h, session, server);
+        lite->open(params.value("USER NAME"), params.value("PASSWORD"));
+        conn = lite;
+    }
     std::lock_guard lock(r.mutex);
     r.connections[h] = conn;
     return h;
@@ -665,7 +667,7 @@ DbHandle Login(const ParamList& params, SessionId session) {
 
 void Logout(DbHandle h) {
     Registry& r = Reg();
-    std::shared_ptr<ConnectionImpl> conn;
+    std::shared_ptr<BackendConnection> conn;
     {
         std::lock_guard lock(r.mutex);
         auto it = r.connections.find(h);

@@ -146,7 +146,13 @@ public:
 // Errors: missing folder "ORA-12154: TNS:could not resolve the connect identifier specified",
 // bad credentials "ORA-01017: invalid username/password; logon denied", a file of the folder
 // that cannot be used "ORA-01157: cannot identify/lock data file <path> - <why>".
+//
+// A SERVER NAME "postgresql://..." (or "postgres://...") or a libpq keyword string
+// ("host=/run/pg dbname=erp") is a PostgreSQL database instead (README.md, "PostgreSQL"):
+// the server checks the login, and the same statements run there.
 DbHandle Login(const ParamList& params, SessionId session = kDefaultSession);
+// True when a SERVER NAME names a PostgreSQL database rather than a folder.
+bool IsPostgresServer(const std::string& serverName);
 // Closes the connection behind a handle the engine issued. Unknown handle: Error.
 void Logout(DbHandle h);
 // Cancels the call running on the connection of handle `h` (see Connection::cancel);

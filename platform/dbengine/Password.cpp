@@ -95,6 +95,18 @@ bool VerifyPassword(const std::string& password, const std::string& stored) {
     return CRYPTO_memcmp(got.data(), expected.data(), got.size()) == 0;
 }
 
+std::string RehashLike(const std::string& password, const std::string& stored) {
+    int iterations = 0;
+    std::vector<unsigned char> salt, expected;
+    if (!ParseHash(stored, iterations, salt, expected)) return {};
+    std::vector<unsigned char> got(expected.size());
+    if (!Derive(password, salt.data(), static_cast<int>(salt.size()), iterations, got.data(),
+                static_cast<int>(got.size())))
+        return {};
+    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + ToHex(salt.data(), salt.size()) + "$" +
+           ToHex(got.data(), got.size());
+}
+
 int HashIterations(const std::string& stored) {
     int iterations = 0;
     std::vector<unsigned char> salt, expected;

@@ -13,4 +13,10 @@ int HashIterations(const std::string& stored);
 // the answer takes as long as for a wrong password, so it tells nothing of the name.
 bool CheckPassword(const std::string& password, const std::string& stored, int iterations);
 
+// `password` hashed with the salt and iteration count of `stored` (a HashPassword string):
+// equal to `stored` exactly when the password matches; "" when `stored` is no such hash.
+// The PostgreSQL backend checks a role's password so: the server keeps the hash and
+// compares, the client derives the key.
+std::string RehashLike(const std::string& password, const std::string& stored);
+
 }  // namespace dbe

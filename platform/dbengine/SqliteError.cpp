@@ -18,25 +18,14 @@ std::string After(const std::string& msg, const char* prefix) {
 
 bool Starts(const std::string& msg, const char* prefix) { return msg.rfind(prefix, 0) == 0; }
 
-// "no such function: TARBO__X" -> "TARBO"."X"
-std::string OraIdent(const std::string& name) {
-    std::string dotted = RoutineNameOf(name);
-    std::string out = "\"";
-    for (char c : dotted) {
-        if (c == '.') out += "\".\"";
-        else out.push_back(c);
-    }
-    return out + "\"";
-}
-
 }  // namespace
 
 Error ErrorFromSqlite(const std::string& msg) {
     if (Starts(msg, "ORA-")) return Error::FromMessage(msg);
     if (Starts(msg, "no such table")) return Error(942, "table or view does not exist", msg);
-    if (Starts(msg, "no such column: ")) return Error(904, OraIdent(After(msg, "no such column: ")) + ": invalid identifier", msg);
+    if (Starts(msg, "no such column: ")) return Error(904, OraQuotedName(After(msg, "no such column: ")) + ": invalid identifier", msg);
     if (Starts(msg, "no such function: "))
-        return Error(904, OraIdent(After(msg, "no such function: ")) + ": invalid identifier", msg);
+        return Error(904, OraQuotedName(After(msg, "no such function: ")) + ": invalid identifier", msg);
     if (Starts(msg, "wrong number of arguments to function ")) {
         std::string fn = After(msg, "wrong number of arguments to function ");
         if (fn.size() > 2 && fn.compare(fn.size() - 2, 2, "()") == 0) fn.resize(fn.size() - 2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "core/Strings.h"
 #include "dbengine/Engine.h"
@@ -35,6 +36,8 @@ const char* ConverterFor(const std::string& decl) {
 class Pass {
 public:
     Pass(const std::vector<Token>& toks, const TranslateContext& ctx, Translation& tr) : t_(toks), ctx_(ctx), tr_(tr) {}
+
+    bool pg() const { return ctx_.dialect == Dialect::Postgres; }
 
     size_t nextSig(size_t i, size_t e) const {
         while (i < e && !Sig(t_[i])) ++i;
@@ -75,6 +78,16 @@ public:
             tr_.params.push_back(n);
             tr_.paramsAsWritten.push_back(tk.text.substr(1));
         }
+    }
+
+    // The text of a bind: ":NAME" for SQLite; "$n" (or the routine's parameter) for PostgreSQL.
+    std::string bindRef(const Token& tk) {
+        addParam(tk);
+        const std::string n = tk.bindName();
+        if (!pg()) return ":" + n;
+        if (ctx_.bindText) return ctx_.bindText(n);
+        auto it = std::find(tr_.params.begin(), tr_.params.end(), n);
+        return "$" + std::to_string(it - tr_.params.begin() + 1);
     }
 
     // Marks binds and literals given to NUMBER/DATE columns in INSERT ... VALUES and UPDATE ... SET.
@@ -165,19 +178,21 @@ public:
             size_t l = prevSig(k, b);
             if (l != npos) {
                 size_t start = operandStart(l, b);
-                if (start != npos) mark(start, l, "ifnull(", ", '')");
+                if (start != npos) mark(start, l, concatOpen(), concatClose());
             }
             size_t r = nextSig(k + 1, e);
             if (r < e) {
                 size_t end = operandEnd(r, e);
-                if (end != npos) mark(r, end, "ifnull(", ", '')");
+                if (end != npos) mark(r, end, concatOpen(), concatClose());
             }
         }
     }
 
     // Division by zero fails in Oracle; SQLite gives NULL. The divisor (the operand right of
     // '/', with its sign) goes through ORA_DIVISOR, which raises ORA-01476 for zero.
+    // PostgreSQL fails a division by zero itself (22012).
     void findDivisors(size_t b, size_t e) {
+        if (pg()) return;
         for (size_t k = b; k < e; ++k) {
             if (!t_[k].isOp("/")) continue;
             size_t r = nextSig(k + 1, e);
@@ -204,6 +219,10 @@ public:
     }
 
 private:
+    // PostgreSQL: the operand as Oracle's text (numbers and dates as to_char gives them).
+    const char* concatOpen() const { return pg() ? "coalesce(ora.str(" : "ifnull("; }
+    const char* concatClose() const { return pg() ? "), '')" : ", '')"; }
+
     // A text put around the tokens [first, last]. Marks are nested or disjoint (each wraps
     // one operand): at one token the outer ones open first and close last.
     struct Mark {
@@ -319,8 +338,7 @@ public:
         {
             const Token& tk = t_[i];
             if (tk.is(K::Bind)) {
-                addParam(tk);
-                out += wrapped(i, ":" + tk.bindName());
+                out += wrapped(i, bindRef(tk));
                 ++i;
             } else if (tk.is(K::String)) {
                 // '' is NULL to Oracle.
@@ -369,7 +387,8 @@ private:
             only = k;
         }
         if (only == npos || !(t_[only].is(K::Bind) || t_[only].is(K::String))) return;
-        if (const char* conv = ConverterFor(ctx_.columnType(schema, table, col))) wraps_[only] = conv;
+        if (const char* conv = ConverterFor(ctx_.columnType(schema, table, col)))
+            wraps_[only] = pg() ? "ora." + core::LowerAscii(std::string(conv).substr(4)) : conv;
     }
 
     std::string wrapped(size_t i, const std::string& text) const {
@@ -399,6 +418,7 @@ private:
         size_t prev = prevSig(i, b);
         bool afterDot = prev != npos && t_[prev].isOp(".");
         if (afterDot) return raw(i, after);
+        if (pg()) return pgName(parts, i, after, full, parens, prev);
         if (ctx_.routine && ctx_.routine(full)) return SqlFunctionName(full) + (parens ? "" : "()");
         if (parts.size() >= 2 && parens) {
             // schema.table ( columns ) after INTO / TABLE / ON is not a call.
@@ -422,6 +442,51 @@ private:
         return raw(i, after);
     }
 
+    // The PostgreSQL form of a name chain: routines as functions of their schema, the
+    // engine's built-ins in schema ora, DUAL and the session tables, Oracle's type names.
+    std::string pgName(const std::vector<size_t>& parts, size_t i, size_t after, const std::string& full, bool parens,
+                       size_t prev) {
+        if (ctx_.routine && ctx_.routine(full)) return PgFunctionName(full) + (parens ? "" : "()");
+        if (parts.size() >= 2 && parens) {
+            bool definition = prev != npos && (t_[prev].isWord("INTO") || t_[prev].isWord("TABLE") ||
+                                               t_[prev].isWord("ON") || t_[prev].isWord("REFERENCES"));
+            if (!definition) return PgFunctionName(full);  // an unknown routine: "function does not exist"
+        }
+        if (parts.size() <= 2 && t_[parts.back()].isWord("DUAL")) return "ora.dual";
+        if (parts.size() == 2 && ctx_.isSessionTable && ctx_.isSessionTable(full))
+            return "pg_temp." + core::LowerAscii(t_[parts[1]].text);
+        if (t_[parts.back()].isWord("ROWID") && !parens) {
+            std::string prefix;
+            for (size_t k = 0; k + 1 < parts.size(); ++k) prefix += t_[parts[k]].text + ".";
+            return prefix + "ctid::text";
+        }
+        if (parts.size() == 1 && parens) {
+            static const char* const kOra[] = {"TO_CHAR", "TO_DATE", "TO_NUMBER", "TRUNC", "ROUND", "SUBSTR",
+                                               "INSTR", "ADD_MONTHS", "LAST_DAY", "SESSION_SET", "SESSION_GET",
+                                               "RAISE_APPLICATION_ERROR", "JULIANDAY", "GREATEST", "LEAST",
+                                               "ORA_TXT2NUM", "ORA_TXT2DATE", "UPPER", "LOWER"};
+            for (const char* w : kOra)
+                if (t_[i].isWord(w)) {
+                    std::string n = core::LowerAscii(w);
+                    if (n.rfind("ora_", 0) == 0) n = n.substr(4);
+                    return "ora." + n;
+                }
+            if (t_[i].isWord("NVL")) return "coalesce";
+        }
+        if (parts.size() == 1 && !parens) {
+            if (t_[i].isWord("SYSDATE")) return "ora.sysdate()";
+            if (t_[i].isWord("USER")) return "ora.user()";
+            if (t_[i].isWord("MINUS")) return "EXCEPT";
+            if (prev != npos && t_[prev].isWord("AS")) {
+                // CAST(x AS NUMBER) and the like
+                if (t_[i].isWord("NUMBER")) return "numeric";
+                if (t_[i].isWord("VARCHAR2")) return "varchar";
+                if (t_[i].isWord("DATE")) return "timestamp(0)";
+            }
+        }
+        return raw(i, after);
+    }
+
     const std::vector<Token>& t_;
     const TranslateContext& ctx_;
     Translation& tr_;
@@ -429,9 +494,13 @@ private:
     std::vector<Mark> marks_;
 };
 
+std::string CaseForms(const std::string& text);
+std::string SubqueryAliases(const std::string& text);
+
 class Translator {
 public:
-    Translator(const std::string& text, const TranslateContext& ctx) : toks_(Lex(text)), ctx_(ctx) {}
+    Translator(const std::string& text, const TranslateContext& ctx)
+        : toks_(Lex(ctx.dialect == Dialect::Postgres ? SubqueryAliases(CaseForms(text)) : text)), ctx_(ctx) {}
 
     Translation run() {
         size_t b = 0, e = toks_.size();
@@ -482,26 +551,34 @@ private:
         return a == std::string::npos ? std::string() : s.substr(a, z - a + 1);
     }
 
+    std::string setRoleCall() const {
+        return ctx_.dialect == Dialect::Postgres ? "SELECT ora.set_role(" : "SELECT ORA_SET_ROLE(";
+    }
+
     std::string setRole(size_t b, size_t e) {
         Pass p(toks_, ctx_, tr_);
         std::vector<size_t> sig;
         for (size_t k = b; k < e; ++k)
             if (Sig(toks_[k])) sig.push_back(k);
         if (sig.size() == 1 && (toks_[sig[0]].isWord("NONE") || toks_[sig[0]].isWord("ALL"))) return "SELECT NULL";
-        if (sig.size() == 1 && (toks_[sig[0]].is(K::Ident) || toks_[sig[0]].is(K::Quoted)))
-            return "SELECT ORA_SET_ROLE(" + Quote(toks_[sig[0]].name()) + ", NULL)";  // a role without password
+        if (sig.size() == 1 && (toks_[sig[0]].is(K::Ident) || toks_[sig[0]].is(K::Quoted))) {
+            tr_.roleName = toks_[sig[0]].name();
+            return setRoleCall() + Quote(toks_[sig[0]].name()) + ", NULL)";  // a role without password
+        }
         if (sig.size() != 4 || !(toks_[sig[0]].is(K::Ident) || toks_[sig[0]].is(K::Quoted)) ||
             !toks_[sig[1]].isWord("IDENTIFIED") || !toks_[sig[2]].isWord("BY"))
             throw Error(922, "missing or invalid option");
         const Token& pw = toks_[sig[3]];
+        tr_.roleName = toks_[sig[0]].name();
+        if (pw.is(K::Bind)) tr_.rolePasswordBind = pw.bindName();
         std::string password;
         if (pw.is(K::Quoted)) password = pw.name();
         else if (pw.is(K::Ident) || pw.is(K::Number)) password = pw.text;
         else if (pw.is(K::Bind)) {
-            p.addParam(pw);
-            return "SELECT ORA_SET_ROLE(" + Quote(toks_[sig[0]].name()) + ", :" + pw.bindName() + ")";
+            return setRoleCall() + Quote(toks_[sig[0]].name()) + ", " + p.bindRef(pw) + ")";
         } else throw Error(988, "missing or invalid password(s)");
-        return "SELECT ORA_SET_ROLE(" + Quote(toks_[sig[0]].name()) + ", " + Quote(password) + ")";
+        tr_.rolePassword = password;
+        return setRoleCall() + Quote(toks_[sig[0]].name()) + ", " + Quote(password) + ")";
     }
 
     // BEGIN body END [name] [;]
@@ -585,7 +662,9 @@ private:
             bool endsThere = parens ? true : n >= e;
             bool builtin = full == "RAISE_APPLICATION_ERROR" || full == "SESSION_SET";
             if (endsThere && (builtin || (ctx_.routine && ctx_.routine(full)))) {
-                std::string call = "SELECT " + (builtin ? full : SqlFunctionName(full));
+                std::string call = "SELECT ";
+                if (ctx_.dialect == Dialect::Postgres) call += builtin ? "ora." + core::LowerAscii(full) : PgFunctionName(full);
+                else call += builtin ? full : SqlFunctionName(full);
                 call += parens ? statement(n, e) : "()";
                 tr_.statements.push_back(call);
                 return;
@@ -603,7 +682,105 @@ private:
     Translation tr_;
 };
 
+// PostgreSQL has neither DECODE nor NVL2: both become CASE expressions, their arguments
+// rewritten first. DECODE compares with IS NOT DISTINCT FROM (NULL matches NULL).
+std::string CaseForms(const std::string& text) {
+    const std::vector<Token> t = Lex(text);
+    std::string out;
+    for (size_t i = 0; i < t.size();) {
+        const bool decode = t[i].isWord("DECODE"), nvl2 = t[i].isWord("NVL2");
+        size_t open = i + 1;
+        while (open < t.size() && !Sig(t[open])) ++open;
+        size_t before = i;
+        while (before > 0 && !Sig(t[before - 1])) --before;
+        const bool dotted = before > 0 && t[before - 1].isOp(".");
+        if (!(decode || nvl2) || dotted || open >= t.size() || !t[open].isOp("(")) {
+            out += t[i++].text;
+            continue;
+        }
+        // Arguments split at commas outside parentheses.
+        std::vector<std::string> args(1);
+        int depth = 0;
+        size_t k = open + 1;
+        for (; k < t.size(); ++k) {
+            if (t[k].isOp("(")) ++depth;
+            else if (t[k].isOp(")") && depth-- == 0) break;
+            if (depth == 0 && t[k].isOp(",")) args.emplace_back();
+            else args.back() += t[k].text;
+        }
+        if (k >= t.size()) {  // unbalanced: left for the server to report
+            out += t[i++].text;
+            continue;
+        }
+        for (std::string& a : args) a = "(" + CaseForms(a) + ")";
+        if (nvl2 && args.size() == 3) {
+            out += "(CASE WHEN " + args[0] + " IS NOT NULL THEN " + args[1] + " ELSE " + args[2] + " END)";
+        } else if (decode && args.size() >= 3) {
+            out += "(CASE";
+            size_t a = 1;
+            for (; a + 1 < args.size(); a += 2)
+                out += " WHEN " + args[0] + " IS NOT DISTINCT FROM " + args[a] + " THEN " + args[a + 1];
+            if (a < args.size()) out += " ELSE " + args[a];
+            out += " END)";
+        } else {
+            out += t[i++].text;  // a wrong number of arguments: the server's error
+            continue;
+        }
+        i = k + 1;
+    }
+    return out;
+}
+
+// PostgreSQL (before 16) wants a name for every subquery in FROM; Oracle does not.
+std::string SubqueryAliases(const std::string& text) {
+    const std::vector<Token> t = Lex(text);
+    std::map<size_t, size_t> closeOf;  // '(' -> its ')'
+    std::vector<size_t> open;
+    for (size_t k = 0; k < t.size(); ++k) {
+        if (t[k].isOp("(")) open.push_back(k);
+        else if (t[k].isOp(")") && !open.empty()) {
+            closeOf[open.back()] = k;
+            open.pop_back();
+        }
+    }
+    std::set<size_t> needAlias;
+    for (const auto& [o, c] : closeOf) {
+        size_t p = o;
+        while (p > 0 && !Sig(t[p - 1])) --p;
+        if (p == 0 || !(t[p - 1].isWord("FROM") || t[p - 1].isWord("JOIN"))) continue;
+        size_t n = c + 1;
+        while (n < t.size() && !Sig(t[n])) ++n;
+        bool alias = n < t.size() && (t[n].is(K::Quoted) || t[n].isWord("AS"));
+        if (n < t.size() && t[n].is(K::Ident)) {
+            alias = true;
+            for (const char* w : {"WHERE", "GROUP", "ORDER", "UNION", "JOIN", "LEFT", "RIGHT", "INNER", "FULL", "CROSS",
+                                  "ON", "HAVING", "MINUS", "INTERSECT", "EXCEPT", "CONNECT", "START", "FOR"})
+                if (t[n].isWord(w)) alias = false;
+        }
+        if (!alias) needAlias.insert(c);
+    }
+    std::string out;
+    int n = 0;
+    for (size_t k = 0; k < t.size(); ++k) {
+        out += t[k].text;
+        if (needAlias.count(k)) out += " ora_sub" + std::to_string(++n);
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string PgFunctionName(const std::string& routineName) {
+    const std::string lower = core::LowerAscii(routineName);
+    const size_t dot = lower.find('.');
+    if (dot == std::string::npos) return lower;
+    std::string out = lower.substr(0, dot + 1);
+    for (size_t i = dot + 1; i < lower.size(); ++i) {
+        if (lower[i] == '.') out += "__";
+        else out.push_back(lower[i]);
+    }
+    return out;
+}
 
 std::string SqlFunctionName(const std::string& routineName) {
     std::string out;
@@ -627,7 +804,27 @@ std::string RoutineNameOf(const std::string& sqlFunctionName) {
     return core::UpperAscii(out);
 }
 
+std::string OraQuotedName(const std::string& name) {
+    std::string dotted = RoutineNameOf(name);
+    std::string out = "\"";
+    for (char c : dotted) {
+        if (c == '.') out += "\".\"";
+        else out.push_back(c);
+    }
+    return out + "\"";
+}
+
 Translation Translate(const std::string& oracle, const TranslateContext& ctx) { return Translator(oracle, ctx).run(); }
+
+void RefuseKind(const Translation& tr) {
+    if (tr.kind != Translation::Kind::Other) return;
+    static const char* const kPrivileged[] = {"CREATE", "DROP",  "ALTER",   "TRUNCATE",  "RENAME",  "COMMENT",
+                                              "GRANT",  "REVOKE", "ANALYZE", "AUDIT",     "NOAUDIT", "LOCK",
+                                              "SAVEPOINT", "ROLLBACK", "SET", "FLASHBACK", "PURGE", "CALL"};
+    for (const char* w : kPrivileged)
+        if (tr.firstWord == w) throw Error(1031, "insufficient privileges", "statement refused: " + tr.firstWord);
+    throw Error(900, "invalid SQL statement", "statement refused: " + tr.firstWord);
+}
 
 std::string TranslateToText(const std::string& oracle, const TranslateContext& ctx) {
     Translation tr = Translate(oracle, ctx);

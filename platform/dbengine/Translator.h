@@ -27,6 +27,10 @@ struct RoutineInfo {
     bool procedure = false;
 };
 
+// The SQL the translation is written in: SQLite (the embedded default) or PostgreSQL
+// (README.md, "PostgreSQL").
+enum class Dialect { Sqlite, Postgres };
+
 // What the translator needs to know of the database. Names passed in are in capitals.
 struct TranslateContext {
     // Stored routine by dotted name ("TARBO.PKG_TARBO.GET_EMPRESA"); null when none.
@@ -36,6 +40,10 @@ struct TranslateContext {
     // Declared type (capitals) of a column; schema "" for an unqualified table. "" when unknown.
     std::function<std::string(const std::string& schema, const std::string& table, const std::string& column)>
         columnType;
+    Dialect dialect = Dialect::Sqlite;
+    // PostgreSQL only: the text a bind stands for. Unset: "$n", n counting the names in
+    // order of first occurrence (Translation::params); a routine body gives its parameters.
+    std::function<std::string(const std::string& name)> bindText;
 };
 
 struct Translation {
@@ -49,7 +57,14 @@ struct Translation {
     std::vector<std::string> paramsAsWritten;
     std::set<std::string> quotedNames;     // quoted identifiers as written (result names)
     bool isCommitOrRollback = false;       // kind == Transaction
+    // SET ROLE: the role (capitals) and its password as written, or the bind that gives it.
+    std::string roleName, rolePassword, rolePasswordBind;
 };
+
+// The statement kinds the engine runs for a user; anything else is refused before the
+// database sees it. Oracle's own statements that need a privilege no user has:
+// "ORA-01031: insufficient privileges"; any other text: "ORA-00900: invalid SQL statement".
+void RefuseKind(const Translation& tr);
 
 // Blocks nested deeper than this are refused (PLS-00123).
 constexpr int kMaxBlockNesting = 255;
@@ -60,8 +75,13 @@ Translation Translate(const std::string& oracle, const TranslateContext& ctx);
 
 // Name of the SQL function of a routine: "TARBO.PKG_TARBO.GET_EMPRESA" -> "TARBO__PKG_TARBO__GET_EMPRESA".
 std::string SqlFunctionName(const std::string& routineName);
+// Its PostgreSQL function, in the routine's schema: "tarbo.pkg_tarbo__get_empresa".
+std::string PgFunctionName(const std::string& routineName);
 // And back, for messages: "TARBO__PKG_TARBO__GET_EMPRESA" -> "TARBO.PKG_TARBO.GET_EMPRESA".
 std::string RoutineNameOf(const std::string& sqlFunctionName);
+
+// An Oracle identifier in messages: "TARBO__X" or "tarbo.pkg__x" -> "TARBO"."X" / "TARBO"."PKG"."X".
+std::string OraQuotedName(const std::string& sqlFunctionName);
 
 // One text for display (the `erpdb translate` command): statements joined by ";\n".
 std::string TranslateToText(const std::string& oracle, const TranslateContext& ctx);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "TestBackend.h"
 #include "dbengine/Catalog.h"
 #include "dbengine/Engine.h"
 
@@ -88,7 +89,7 @@ protected:
 
     dbe::ParamList Params(const std::string& user = "app", const std::string& pw = "secret") const {
         dbe::ParamList p;
-        p.set("SERVER NAME", dir_);
+        p.set("SERVER NAME", testsupport::ServerFor(dir_, {{"APP", "secret"}, {"TARBO", "owner-secret"}}));
         p.set("USER NAME", user);
         p.set("PASSWORD", pw);
         return p;

@@ -159,3 +159,37 @@ TEST(Translator, BlockErrors) {
         }
     }
 }
+
+// The PostgreSQL target: the same Oracle text, the server's forms (README.md, "PostgreSQL").
+TEST(TranslatorPostgres, OracleFormsBecomeTheServersOwn) {
+    TranslateContext c = FakeCatalog();
+    c.dialect = Dialect::Postgres;
+    struct Case {
+        const char* oracle;
+        const char* postgres;
+    } const cases[] = {
+        {"select tarbo.pkg_tarbo.get_empresa from dual", "select tarbo.pkg_tarbo__get_empresa() from ora.dual"},
+        {"select x from tarbo.t where a = :p and b = :q and c = :P", "select x from tarbo.t where a = $1 and b = $2 and c = $1"},
+        {"select nvl(a, '') || '-' || b from t", "select coalesce(ora.str(coalesce(a, NULL)), '') || coalesce(ora.str('-'), '') || coalesce(ora.str(b), '') from t"},
+        {"select a / b from t", "select a * 1.0 / b from t"},
+        {"select decode(:e, 0, t.c, :e) from t",
+         "select (CASE WHEN ($1) IS NOT DISTINCT FROM ( 0) THEN ( t.c) ELSE ( $1) END) from t"},
+        {"select nvl2(a, 1, 2) from t", "select (CASE WHEN (a) IS NOT NULL THEN ( 1) ELSE ( 2) END) from t"},
+        {"select to_char(sysdate, 'DD/MM/YYYY'), user from dual", "select ora.to_char(ora.sysdate(), 'DD/MM/YYYY'), ora.user() from ora.dual"},
+        {"select numero from tarbo.clausula_in where chave = 1", "select numero from pg_temp.clausula_in where chave = 1"},
+        {"select max(t) from (select 1 t from dual)", "select max(t) from (select 1 t from ora.dual) ora_sub1"},
+        {"select a from x minus select a from y", "select a from x EXCEPT select a from y"},
+        {"select cast(v as number), t.rowid from t", "select cast(v as numeric), t.ctid::text from t"},
+        {"insert into tarbo.clausula_in (numero, data) values (:n, :d)",
+         "insert into pg_temp.clausula_in (numero, data) values (ora.txt2num($1), ora.txt2date($2))"},
+    };
+    for (const auto& cs : cases) EXPECT_EQ(TranslateToText(cs.oracle, c), cs.postgres) << cs.oracle;
+
+    Translation block = Translate("BEGIN TARBO.PKG_TARBO.SET_EMPRESA(:e); TARBO.SET_NLS_PARAMETERS; END;", c);
+    EXPECT_EQ(block.statements, (std::vector<std::string>{"SELECT tarbo.pkg_tarbo__set_empresa($1)", "SELECT tarbo.set_nls_parameters()"}));
+    Translation role = Translate("SET ROLE tarbo_user IDENTIFIED BY :pw", c);
+    EXPECT_EQ(role.roleName, "TARBO_USER");
+    EXPECT_EQ(role.rolePasswordBind, "PW");
+    // Refused kinds are refused before any server sees them, as on SQLite.
+    EXPECT_THROW(RefuseKind(Translate("drop table tarbo.t", c)), Error);
+}

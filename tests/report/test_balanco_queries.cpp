@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestBackend.h"
 #include "BalancoDados.h"
 #include "BalancoQueries.h"
 #include "Credentials.h"
@@ -61,7 +62,7 @@ protected:
     void Conectar() {
         database_ = std::make_unique<db::Database>("Data_Base");
         db::Strings p;
-        p.add("SERVER NAME=" + dir_);
+        p.add("SERVER NAME=" + testsupport::ServerFor(dir_, {{"TESTE", senha_}}));
         p.add("USER NAME=TESTE");
         p.add("PASSWORD=" + senha_);
         database_->SetParams(p);

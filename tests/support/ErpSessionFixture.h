@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestBackend.h"
 #include "Bitmap.h"
 #include "Database.h"
 #include "Schema.h"
@@ -44,11 +45,14 @@ struct ErpSessionFixture {
     }
 
     // "NAME=VALUE" lines of an own login to this database.
-    std::string LoginText() const { return "SERVER NAME=" + dir + "\nUSER NAME=" + user + "\nPASSWORD=" + password + "\n"; }
+    std::string LoginText() const { return "SERVER NAME=" + Server() + "\nUSER NAME=" + user + "\nPASSWORD=" + password + "\n"; }
+
+    // The server name of this database on the suite's backend (the folder, or its copy on PostgreSQL).
+    std::string Server() const { return testsupport::ServerFor(dir, {{user, password}}); }
 
     dbe::DbHandle Login(dbe::SessionId session = dbe::kDefaultSession) const {
         dbe::ParamList p;
-        p.set("SERVER NAME", dir);
+        p.set("SERVER NAME", Server());
         p.set("USER NAME", user);
         p.set("PASSWORD", password);
         return dbe::Login(p, session);
