@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QRectF>
 
-#include "reporting/FontSpec.h"
+#include "reporting/FontDescription.h"
 
 namespace rpt {
 
@@ -24,7 +24,7 @@ struct DisplayItem {
     QRectF box;
     // Text: one line, drawn from the top of the box with the alignment.
     std::string text;
-    std::shared_ptr<const FontSpec> font;
+    std::shared_ptr<const FontDescription> font;
     TextAlign align = TextAlign::Left;
     // Text with an opaque background, Rect, Ellipse: the fill (invalid colour: none).
     QColor brush;

@@ -17,7 +17,7 @@ constexpr double kReferenceDpi = 1200;
 
 }  // namespace
 
-const GlyphFont& GlyphFont::Of(const FontSpec& f) {
+const GlyphFont& GlyphFont::Of(const FontDescription& f) {
     // Looked up for every text drawn: the key compares in place, without building text.
     using Key = std::tuple<double, bool, bool, bool, bool, std::string>;
     static std::map<Key, std::unique_ptr<GlyphFont>, std::less<>> cache;
@@ -28,7 +28,7 @@ const GlyphFont& GlyphFont::Of(const FontSpec& f) {
     return *it->second;
 }
 
-GlyphFont::GlyphFont(const FontSpec& f) : spec_(f), raw_(QRawFont::fromFont(f.ToQFont())) {
+GlyphFont::GlyphFont(const FontDescription& f) : spec_(f), raw_(QRawFont::fromFont(f.ToQFont())) {
     raw_.setPixelSize(f.Size * kReferenceDpi / kPointsPerInch);
     mmPerUnit_ = kMmPerInch / kReferenceDpi;
     ascent_ = raw_.ascent() * mmPerUnit_;

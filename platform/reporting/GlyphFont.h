@@ -11,7 +11,7 @@
 
 #include <QRawFont>
 
-#include "reporting/FontSpec.h"
+#include "reporting/FontDescription.h"
 
 namespace rpt {
 
@@ -27,13 +27,13 @@ struct GlyphLine {
 class GlyphFont {
 public:
     // The glyphs of a font, created on first use and kept for the process.
-    static const GlyphFont& Of(const FontSpec& f);
+    static const GlyphFont& Of(const FontDescription& f);
 
-    explicit GlyphFont(const FontSpec& f);
+    explicit GlyphFont(const FontDescription& f);
     GlyphFont(const GlyphFont&) = delete;
     GlyphFont& operator=(const GlyphFont&) = delete;
 
-    const FontSpec& Spec() const { return spec_; }
+    const FontDescription& Spec() const { return spec_; }
     // The font as Qt resolved it ("Arial" is Liberation Sans), at a reference size: for
     // devices that draw glyphs, and for the font's tables.
     const QRawFont& Raw() const { return raw_; }
@@ -57,7 +57,7 @@ private:
     quint32 LookUp(char32_t c) const;
     double Measure(quint32 glyph) const;
 
-    FontSpec spec_;
+    FontDescription spec_;
     QRawFont raw_;
     double mmPerUnit_ = 0;  // millimetres per unit of raw_'s advances
     double ascent_ = 0, descent_ = 0, underline_ = 0, thickness_ = 0;

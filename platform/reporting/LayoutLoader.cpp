@@ -52,7 +52,7 @@ const Paper* PaperByCode(int code) {
 
 // What the items of a band inherit from where they stand.
 struct Context {
-    FontSpec font;
+    FontDescription font;
     std::string pipeline;  // pipeline of data-bound items that name none
     bool pageBand = false;  // page header or footer: nothing may flow there
 };
@@ -201,8 +201,8 @@ private:
         }
         Fail(item_, name, "'" + s + "' is not one of " + list);
     }
-    FontSpec Font(const FontSpec& base) {
-        FontSpec f = base;
+    FontDescription Font(const FontDescription& base) {
+        FontDescription f = base;
         f.Name = Str("font", f.Name);
         f.Size = Num("fontSize", f.Size, 0.5);
         f.Color = Color("fontColor", f.Color);
@@ -265,7 +265,7 @@ private:
         r_.Body.NoData = Choice("noData", NoDataBehavior::BlankPage,
                                 {{"blankPage", NoDataBehavior::BlankPage}, {"printBands", NoDataBehavior::PrintBands}});
         Context ctx;
-        ctx.font = Font(FontSpec{});
+        ctx.font = Font(FontDescription{});
         ctx.pipeline = r_.Body.Pipeline;
         End();
         const std::string reportItem = item_;

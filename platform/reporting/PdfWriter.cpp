@@ -22,7 +22,7 @@ PdfWriter::PdfWriter(const std::string& fileName) : file_(fileName) {
 PdfWriter::~PdfWriter() = default;
 
 PdfWriter::FontResource& PdfWriter::Font(const GlyphFont& font) {
-    const FontSpec& s = font.Spec();
+    const FontDescription& s = font.Spec();
     auto it = fonts_.find(std::make_tuple(s.Name, s.Bold, s.Italic));
     if (it != fonts_.end()) return it->second;
     FontResource r;

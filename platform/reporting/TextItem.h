@@ -5,17 +5,17 @@
 #include <QColor>
 
 #include "reporting/DisplayItem.h"
-#include "reporting/FontSpec.h"
+#include "reporting/FontDescription.h"
 #include "reporting/Item.h"
 
 namespace rpt {
 
 class TextItem : public Item {
 public:
-    const FontSpec& Font() const { return *font_; }
-    void SetFont(const FontSpec& f) { font_ = std::make_shared<const FontSpec>(f); }
+    const FontDescription& Font() const { return *font_; }
+    void SetFont(const FontDescription& f) { font_ = std::make_shared<const FontDescription>(f); }
     // The font as shared with the display items.
-    const std::shared_ptr<const FontSpec>& SharedFont() const { return font_; }
+    const std::shared_ptr<const FontDescription>& SharedFont() const { return font_; }
 
     TextAlign Alignment = TextAlign::Left;
     // A transparent item prints only its text; otherwise the box is filled with Color.
@@ -23,10 +23,10 @@ public:
     QColor Color = QColor(255, 255, 255);
 
 protected:
-    explicit TextItem(ItemKind k) : Item(k), font_(std::make_shared<const FontSpec>()) {}
+    explicit TextItem(ItemKind k) : Item(k), font_(std::make_shared<const FontDescription>()) {}
 
 private:
-    std::shared_ptr<const FontSpec> font_;
+    std::shared_ptr<const FontDescription> font_;
 };
 
 }  // namespace rpt

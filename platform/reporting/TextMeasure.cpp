@@ -30,7 +30,7 @@ constexpr double kFitToleranceMm = 0.25;
 
 }  // namespace
 
-const TextMeasure& TextMeasure::Of(const FontSpec& f) {
+const TextMeasure& TextMeasure::Of(const FontDescription& f) {
     // Looked up for every field printed: the key compares in place, without building text.
     using Key = std::tuple<double, bool, bool, std::string>;
     static std::map<Key, std::unique_ptr<TextMeasure>, std::less<>> cache;
@@ -40,7 +40,7 @@ const TextMeasure& TextMeasure::Of(const FontSpec& f) {
     return *it->second;
 }
 
-TextMeasure::TextMeasure(const FontSpec& f)
+TextMeasure::TextMeasure(const FontDescription& f)
     : metrics_(std::make_unique<QFontMetricsF>(f.ToQFont(), ReferenceDevice())),
       mmPerDot_(kMmPerInch / kReferenceDpi) {
     lineHeight_ = metrics_->lineSpacing() * mmPerDot_;

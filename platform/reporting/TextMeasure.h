@@ -14,14 +14,14 @@
 #include <QFontMetricsF>
 #include <QString>
 
-#include "reporting/FontSpec.h"
+#include "reporting/FontDescription.h"
 
 namespace rpt {
 
 class TextMeasure {
 public:
     // The measure of a font, created on first use and kept for the process.
-    static const TextMeasure& Of(const FontSpec& f);
+    static const TextMeasure& Of(const FontDescription& f);
 
     double Width(const QString& s) const;
     double Width(std::string_view utf8) const { return Width(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))); }
@@ -38,7 +38,7 @@ public:
 
     TextMeasure(const TextMeasure&) = delete;
     TextMeasure& operator=(const TextMeasure&) = delete;
-    explicit TextMeasure(const FontSpec& f);
+    explicit TextMeasure(const FontDescription& f);
 
 private:
     double advance(QChar c) const;

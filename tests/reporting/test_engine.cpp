@@ -162,7 +162,7 @@ TEST_F(EngineTest, MemoStretchesItsBandAndTheNextRowFollowsIt) {
          s);
     report.GenerateAll();
     const rpt::Page& page = *report.GetPage(0);
-    rpt::FontSpec f;
+    rpt::FontDescription f;
     f.Size = 8;
     const rpt::TextMeasure& m = rpt::TextMeasure::Of(f);
     const auto lines = m.Wrap(words, 30);
@@ -201,7 +201,7 @@ TEST_F(EngineTest, RegionGrowsWithItsMemoAndPushesTheRegionBelowIt) {
          s);
     report.GenerateAll();
     const rpt::Page& page = *report.GetPage(0);
-    rpt::FontSpec f;
+    rpt::FontDescription f;
     const rpt::TextMeasure& m = rpt::TextMeasure::Of(f);
     const double memoHeight = static_cast<double>(m.Wrap(words, 40).size()) * m.LineHeight();
     ASSERT_GT(memoHeight, 4);

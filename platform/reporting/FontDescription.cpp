@@ -1,8 +1,8 @@
-#include "reporting/FontSpec.h"
+#include "reporting/FontDescription.h"
 
 namespace rpt {
 
-QFont FontSpec::ToQFont() const {
+QFont FontDescription::ToQFont() const {
     QFont f(QString::fromStdString(Name));
     f.setPointSizeF(Size);
     f.setBold(Bold);
@@ -13,7 +13,7 @@ QFont FontSpec::ToQFont() const {
     return f;
 }
 
-bool FontSpec::operator==(const FontSpec& o) const {
+bool FontDescription::operator==(const FontDescription& o) const {
     return Name == o.Name && Size == o.Size && Bold == o.Bold && Italic == o.Italic &&
            Underline == o.Underline && StrikeOut == o.StrikeOut && Color == o.Color;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A report font: family, size in points, style and colour. Items share one FontSpec
+// A report font: family, size in points, style and colour. Items share one FontDescription
 // with the display items they produce.
 #include <string>
 
@@ -8,7 +8,7 @@
 
 namespace rpt {
 
-struct FontSpec {
+struct FontDescription {
     std::string Name = "Arial";
     double Size = 10;  // points
     bool Bold = false;
@@ -20,7 +20,7 @@ struct FontSpec {
     // The Qt font at this point size. Hinting is off so that every device, screen, printer
     // and PDF, lays text out with the same metrics.
     QFont ToQFont() const;
-    bool operator==(const FontSpec& o) const;
+    bool operator==(const FontDescription& o) const;
 };
 
 }  // namespace rpt
