@@ -25,18 +25,11 @@
 #include "dbengine/PgCatalog.h"
 #include "session/U_TARBO.h"
 #include "TempDir.h"
+#include "TestBackend.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string AdminServer() {
-    const char* s = std::getenv("ERPDB_TEST_SERVER");
-    if (!s || !*s)
-        throw std::runtime_error("no PostgreSQL server: ERPDB_TEST_SERVER is not set (run the test through "
-                                 "scripts/with-postgres, which starts a throwaway cluster; ./test does)");
-    return s;
-}
 
 // A demo database at `scale`, as a folder and on the server; removed at the end.
 struct DemoOnBothBackends {
@@ -62,7 +55,7 @@ struct DemoOnBothBackends {
         const erpdb::Credentials main = erpdb::ReadCredentials(erpdb::CredentialsPath(dir));
         user = main.userName;
         password = main.password;
-        server = dbe::pgcatalog::CopyFolder(dir, AdminServer(), "erp_backends_" + std::to_string(scale), copy);
+        server = dbe::pgcatalog::CopyFolder(dir, testsupport::AdminServer(), "erp_backends_" + std::to_string(scale), copy);
     }
 };
 

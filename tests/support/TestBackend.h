@@ -15,6 +15,16 @@
 
 namespace testsupport {
 
+// The server the throwaway cluster of scripts/with-postgres offers (ERPDB_TEST_SERVER); a
+// test that needs it and has none fails with the reason.
+inline std::string AdminServer() {
+    const char* s = std::getenv("ERPDB_TEST_SERVER");
+    if (!s || !*s)
+        throw std::runtime_error("no PostgreSQL server: ERPDB_TEST_SERVER is not set (run the test through "
+                                 "scripts/with-postgres, which starts a throwaway cluster; ./test does)");
+    return s;
+}
+
 inline bool OnPostgres() {
     const char* b = std::getenv("ERPDB_TEST_BACKEND");
     return b && std::string(b) == "postgres";
@@ -27,11 +37,7 @@ inline bool OnPostgres() {
 // with the reason; it never falls back to the folder.
 inline std::string ServerFor(const std::string& dir, const std::map<std::string, std::string>& passwords) {
     if (!OnPostgres()) return dir;
-    const char* admin = std::getenv("ERPDB_TEST_SERVER");
-    if (!admin || !*admin)
-        throw std::runtime_error(
-            "ERPDB_TEST_BACKEND=postgres but ERPDB_TEST_SERVER is not set: run the suite through "
-            "scripts/with-postgres, which starts a throwaway PostgreSQL cluster");
+    const std::string admin = AdminServer();
     namespace fs = std::filesystem;
     std::string state = dir;
     for (const auto& e : fs::directory_iterator(dir)) {
