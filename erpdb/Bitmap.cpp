@@ -37,21 +37,18 @@ constexpr std::array<std::array<uint8_t, 7>, 26> kGlyphs = {{
     {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F},  // Z
 }};
 
-void Put16(std::string& out, uint32_t v)
-{
+void Put16(std::string& out, uint32_t v) {
     out.push_back(static_cast<char>(v & 0xFF));
     out.push_back(static_cast<char>((v >> 8) & 0xFF));
 }
-void Put32(std::string& out, uint32_t v)
-{
+void Put32(std::string& out, uint32_t v) {
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
 }
 
 }  // namespace
 
-std::string MakeLogoBmp(const std::string& initials, Rgb band, int width, int height)
-{
+std::string MakeLogoBmp(const std::string& initials, Rgb band, int width, int height) {
     // Pixels top-down, written bottom-up at the end as the format wants.
     std::vector<Rgb> px(static_cast<size_t>(width) * static_cast<size_t>(height), Rgb{255, 255, 255});
     auto set = [&](int x, int y, Rgb c) {
@@ -74,7 +71,8 @@ std::string MakeLogoBmp(const std::string& initials, Rgb band, int width, int he
         int cell = free * 7 / 10 / 7;  // block size: the letters fill about 70% of the white area
         if (cell < 1) cell = 1;
         const int gap = cell * 2;
-        const int textWidth = static_cast<int>(letters.size()) * 5 * cell + (static_cast<int>(letters.size()) - 1) * gap;
+        const int textWidth =
+            static_cast<int>(letters.size()) * 5 * cell + (static_cast<int>(letters.size()) - 1) * gap;
         int x0 = (width - textWidth) / 2;
         const int y0 = bandTop + (free - 7 * cell) / 2;
         for (char ch : letters) {

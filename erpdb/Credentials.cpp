@@ -10,8 +10,7 @@ namespace {
 const char* const kMarker = "written by erpdb";
 }  // namespace
 
-std::string RandomSecret(size_t length)
-{
+std::string RandomSecret(size_t length) {
     static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::ifstream in("/dev/urandom", std::ios::binary);
     if (!in) throw core::Exception("Cannot open the system's random source /dev/urandom");
@@ -33,13 +32,9 @@ std::string RandomSecret(size_t length)
     return out;
 }
 
-void WriteCredentials(const std::string& path, const Credentials& c)
-{
-    core::WriteCredentials(path, c, kMarker);
-}
+void WriteCredentials(const std::string& path, const Credentials& c) { core::WriteCredentials(path, c, kMarker); }
 
-bool WrittenByErpdb(const std::string& path)
-{
+bool WrittenByErpdb(const std::string& path) {
     std::ifstream in(path);
     std::string first;
     return in && std::getline(in, first) && first == std::string("# ") + kMarker;

@@ -23,23 +23,20 @@ namespace {
 // the machine stops half-way.
 class Batch {
 public:
-    explicit Batch(const std::string& dir)
-    {
+    explicit Batch(const std::string& dir) {
         if (sqlite3_open(":memory:", &db_) != SQLITE_OK) throw core::Exception("Cannot open SQLite");
         attach("sys", (fs::path(dir) / "sys.db").string());
         for (const auto& s : SchemaNames()) attach(s, dbe::catalog::SchemaPath(dir, s));
         exec("BEGIN");
     }
-    ~Batch()
-    {
+    ~Batch() {
         if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(db_);
     }
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
-    void exec(const std::string& sql)
-    {
+    void exec(const std::string& sql) {
         char* err = nullptr;
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
             std::string msg = err ? err : sqlite3_errmsg(db_);
@@ -47,15 +44,13 @@ public:
             throw core::Exception("Creating the database: " + msg);
         }
     }
-    void commit()
-    {
+    void commit() {
         exec("COMMIT");
         open_ = false;
     }
 
 private:
-    void attach(const std::string& name, const std::string& path)
-    {
+    void attach(const std::string& name, const std::string& path) {
         exec("ATTACH DATABASE " + core::QuotedStr(path) + " AS " + name);
         exec("PRAGMA " + name + ".synchronous = OFF");
         exec("PRAGMA " + name + ".journal_mode = MEMORY");
@@ -67,16 +62,14 @@ private:
 };
 
 // "CREATE TABLE X" / "CREATE INDEX I ON X" -> the same in `schema`.
-std::string InSchema(const std::string& ddl, const std::string& schema)
-{
+std::string InSchema(const std::string& ddl, const std::string& schema) {
     std::string out = core::ReplaceAll(ddl, "CREATE TABLE ", "CREATE TABLE " + schema + ".");
     return core::ReplaceAll(out, "CREATE INDEX ", "CREATE INDEX " + schema + ".");
 }
 
 int Iterations(int requested) { return requested > 0 ? requested : dbe::catalog::kDefaultIterations; }
 
-std::string CheckedName(const std::string& name)
-{
+std::string CheckedName(const std::string& name) {
     std::string upper = core::UpperAscii(name);
     if (upper.empty() || upper.size() > 30) throw core::Exception("Invalid user name: " + name);
     for (char c : upper)
@@ -91,18 +84,17 @@ std::string CheckedName(const std::string& name)
 
 }  // namespace
 
-bool IsDatabaseFolder(const std::string& dir)
-{
+bool IsDatabaseFolder(const std::string& dir) {
     std::error_code ec;
     return fs::is_regular_file(fs::path(dir) / "sys.db", ec);
 }
 
-std::vector<std::string> DatabaseFiles(const std::string& dir)
-{
+std::vector<std::string> DatabaseFiles(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& base : SchemaNames())
         for (const char* suffix : {".db", ".db-journal", ".db-wal", ".db-shm"}) names.push_back(base + suffix);
-    for (const char* suffix : {".db", ".db-journal", ".db-wal", ".db-shm"}) names.push_back(std::string("sys") + suffix);
+    for (const char* suffix : {".db", ".db-journal", ".db-wal", ".db-shm"})
+        names.push_back(std::string("sys") + suffix);
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& n : names)
@@ -112,16 +104,14 @@ std::vector<std::string> DatabaseFiles(const std::string& dir)
     return files;
 }
 
-std::vector<std::string> CredentialsFiles(const std::string& dir)
-{
+std::vector<std::string> CredentialsFiles(const std::string& dir) {
     std::vector<std::string> files = {CredentialsPath(dir)};
     for (size_t i = 1; i < DemoUsers().size(); ++i) files.push_back(CredentialsPath(dir, DemoUsers()[i].name));
     for (const auto& s : SchemaNames()) files.push_back(CredentialsPath(dir, s));
     return files;
 }
 
-void CreateDatabase(const std::string& dir, bool withIndexes)
-{
+void CreateDatabase(const std::string& dir, bool withIndexes) {
     if (IsDatabaseFolder(dir)) throw core::Exception("The folder already holds a database: " + dir);
     dbe::catalog::CreateFolder(dir, SchemaNames());
     Batch b(dir);
@@ -146,8 +136,7 @@ void CreateDatabase(const std::string& dir, bool withIndexes)
     if (withIndexes) CreateIndexes(dir);
 }
 
-void CreateIndexes(const std::string& dir)
-{
+void CreateIndexes(const std::string& dir) {
     Batch b(dir);
     for (const auto& schema : Schemas())
         for (const auto& i : schema.indexes) b.exec(InSchema(i, schema.name));
@@ -156,14 +145,12 @@ void CreateIndexes(const std::string& dir)
     b.exec("ANALYZE");
 }
 
-void PutRoutines(const std::string& dir)
-{
+void PutRoutines(const std::string& dir) {
     for (const auto& r : Routines()) dbe::catalog::PutRoutine(dir, r.name, r.kind, r.params, r.body);
 }
 
-void AddUser(const std::string& dir, const std::string& name, const std::string& password,
-             const std::string& fullName, const std::vector<int>& companies, int iterations)
-{
+void AddUser(const std::string& dir, const std::string& name, const std::string& password, const std::string& fullName,
+             const std::vector<int>& companies, int iterations) {
     const std::string user = CheckedName(name);
     dbe::catalog::SetUser(dir, user, password, Iterations(iterations));
     std::string sql = "BEGIN;\nINSERT OR REPLACE INTO USUARIO (NOME_USUARIO, NOME_COMPLETO, ATIVO) VALUES (" +
@@ -179,13 +166,11 @@ void AddUser(const std::string& dir, const std::string& name, const std::string&
     dbe::catalog::Grant(dir, grants);
 }
 
-void SetRolePassword(const std::string& dir, const std::string& password, int iterations)
-{
+void SetRolePassword(const std::string& dir, const std::string& password, int iterations) {
     dbe::catalog::SetRole(dir, kRoleName, password, Iterations(iterations));
 }
 
-Credentials CreateLogin(const std::string& dir, const std::string& user, const std::string& fullName, int iterations)
-{
+Credentials CreateLogin(const std::string& dir, const std::string& user, const std::string& fullName, int iterations) {
     Credentials c;
     c.userName = CheckedName(user);
     c.password = RandomSecret(20);
@@ -198,8 +183,7 @@ Credentials CreateLogin(const std::string& dir, const std::string& user, const s
     return c;
 }
 
-std::vector<Credentials> CreateOwnerLogins(const std::string& dir, int iterations)
-{
+std::vector<Credentials> CreateOwnerLogins(const std::string& dir, int iterations) {
     std::vector<Credentials> out;
     for (const auto& schema : SchemaNames()) {
         Credentials c;

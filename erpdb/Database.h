@@ -31,8 +31,8 @@ void PutRoutines(const std::string& dir);
 // A login user of the engine and of the ERP (tarbo.usuario), allowed on `companies`, with
 // the application's grants (ApplicationGrants). Names are kept in capitals and must be
 // letters, digits and '_'; the names of the schemas (their owners'), SYS and PUBLIC are refused.
-void AddUser(const std::string& dir, const std::string& name, const std::string& password,
-             const std::string& fullName, const std::vector<int>& companies, int iterations = 0);
+void AddUser(const std::string& dir, const std::string& name, const std::string& password, const std::string& fullName,
+             const std::vector<int>& companies, int iterations = 0);
 // The password of the role TARBO_USER.
 void SetRolePassword(const std::string& dir, const std::string& password, int iterations = 0);
 

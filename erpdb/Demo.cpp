@@ -29,8 +29,7 @@ double Round2(double v) { return std::round(v * 100.0) / 100.0; }
 // bulk fill (the files are new: a failed fill is thrown away, not repaired).
 class Db {
 public:
-    explicit Db(const std::string& dir)
-    {
+    explicit Db(const std::string& dir) {
         if (sqlite3_open(":memory:", &db_) != SQLITE_OK) throw core::Exception("Cannot open SQLite");
         for (const auto& s : SchemaNames()) {
             exec("ATTACH DATABASE " + core::QuotedStr(dbe::catalog::SchemaPath(dir, s)) + " AS " + s);
@@ -43,8 +42,7 @@ public:
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
 
-    void exec(const std::string& sql)
-    {
+    void exec(const std::string& sql) {
         char* err = nullptr;
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
             std::string msg = err ? err : sqlite3_errmsg(db_);
@@ -52,8 +50,7 @@ public:
             throw core::Exception("Demo fill: " + msg + " in: " + sql.substr(0, 200));
         }
     }
-    int64_t count(const std::string& table)
-    {
+    int64_t count(const std::string& table) {
         sqlite3_stmt* st = nullptr;
         std::string sql = "SELECT count(*) FROM " + table;
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
@@ -65,16 +62,13 @@ public:
     sqlite3* raw() { return db_; }
 
     // Tables filled together share one transaction: the first begins it, the last commits.
-    void begin()
-    {
+    void begin() {
         if (open_++ == 0) exec("BEGIN");
     }
-    void commit()
-    {
+    void commit() {
         if (open_ > 0 && --open_ == 0) exec("COMMIT");
     }
-    void rollback()
-    {
+    void rollback() {
         if (open_ > 0) {
             open_ = 0;
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -97,8 +91,7 @@ using Progress = std::function<void(const std::string&, int64_t, int64_t)>;
 class Insert {
 public:
     Insert(Db& db, std::string table, int columns, int64_t planned, const Progress& progress)
-        : db_(db), table_(std::move(table)), planned_(planned), progress_(progress)
-    {
+        : db_(db), table_(std::move(table)), planned_(planned), progress_(progress) {
         std::string sql = "INSERT INTO " + table_ + " VALUES (";
         for (int i = 0; i < columns; ++i) sql += i ? ",?" : "?";
         sql += ")";
@@ -106,8 +99,7 @@ public:
         if (sqlite3_prepare_v2(db_.raw(), sql.c_str(), -1, &st_, nullptr) != SQLITE_OK)
             throw core::Exception("Demo fill: " + std::string(sqlite3_errmsg(db_.raw())) + " in: " + sql);
     }
-    ~Insert()
-    {
+    ~Insert() {
         sqlite3_finalize(st_);
         if (!done_) db_.rollback();
     }
@@ -115,8 +107,7 @@ public:
     Insert& operator=(const Insert&) = delete;
 
     template <class... A>
-    void row(const A&... values)
-    {
+    void row(const A&... values) {
         int i = 1;
         (bind(i++, values), ...);
         if (sqlite3_step(st_) != SQLITE_DONE)
@@ -125,8 +116,7 @@ public:
         ++rows_;
         if (progress_ && rows_ % 50000 == 0) progress_(table_, rows_, planned_);
     }
-    void finish()
-    {
+    void finish() {
         sqlite3_finalize(st_);
         st_ = nullptr;
         db_.commit();
@@ -141,26 +131,28 @@ private:
     void bind(int i, double v) { sqlite3_bind_double(st_, i, v); }
     void bind(int i, Null) { sqlite3_bind_null(st_, i); }
     void bind(int i, const char* v) { sqlite3_bind_text(st_, i, v, -1, SQLITE_STATIC); }
-    void bind(int i, const std::string& v)
-    {
+    void bind(int i, const std::string& v) {
         sqlite3_bind_text(st_, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     }
     // A null pointer is NULL: used for optional dates taken from the calendar.
-    void bind(int i, const std::string* v)
-    {
-        if (v) sqlite3_bind_text(st_, i, v->c_str(), static_cast<int>(v->size()), SQLITE_STATIC);
-        else sqlite3_bind_null(st_, i);
+    void bind(int i, const std::string* v) {
+        if (v)
+            sqlite3_bind_text(st_, i, v->c_str(), static_cast<int>(v->size()), SQLITE_STATIC);
+        else
+            sqlite3_bind_null(st_, i);
     }
-    void bind(int i, Blob b)
-    {
-        if (b.bytes) sqlite3_bind_blob(st_, i, b.bytes->data(), static_cast<int>(b.bytes->size()), SQLITE_TRANSIENT);
-        else sqlite3_bind_null(st_, i);
+    void bind(int i, Blob b) {
+        if (b.bytes)
+            sqlite3_bind_blob(st_, i, b.bytes->data(), static_cast<int>(b.bytes->size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(st_, i);
     }
     template <class T>
-    void bind(int i, const std::optional<T>& v)
-    {
-        if (v) bind(i, *v);
-        else sqlite3_bind_null(st_, i);
+    void bind(int i, const std::optional<T>& v) {
+        if (v)
+            bind(i, *v);
+        else
+            sqlite3_bind_null(st_, i);
     }
 
     Db& db_;
@@ -177,8 +169,7 @@ private:
 // Every day of the data, as the DATE text the engine stores ("YYYY-MM-DD 00:00:00").
 class Calendar {
 public:
-    Calendar(core::TDateTime today, int daysAfter)
-    {
+    Calendar(core::TDateTime today, int daysAfter) {
         core::DateParts p = core::DecodeDateTime(today);
         first_ = static_cast<int>(core::EncodeDate(p.year - 1, 1, 1));
         today_ = static_cast<int>(today) - first_;
@@ -214,28 +205,74 @@ struct Company {
     bool logo;
 };
 
-const std::vector<Company>& Companies()
-{
+const std::vector<Company>& Companies() {
     static const std::vector<Company> companies = {
-        {1, "Comércio de Alimentos São João Ltda", "Supermercados São João", "SJ", "Curitiba", "PR",
-         "Rua XV de Novembro, 1280", {0, 90, 60}, 0.34, true},
-        {2, "Distribuidora de Bebidas Paraná S.A.", "Bebidas Paraná", "BP", "Londrina", "PR",
-         "Avenida Tiradentes, 4500", {180, 30, 40}, 0.22, true},
-        {3, "Indústria Metalúrgica Guaraú Ltda", "Metalúrgica Guaraú", "MG", "Joinville", "SC",
-         "Rua Dona Francisca, 8300 - Distrito Industrial", {40, 60, 130}, 0.16, true},
-        {4, "Transportes Irmãos Conceição Ltda", "Transportes Conceição", "TC", "Ponta Grossa", "PR",
-         "Rodovia BR-376, km 502", {230, 120, 0}, 0.12, true},
-        {5, "Agropecuária Vale do Açaí Ltda", "Vale do Açaí", "VA", "Cascavel", "PR",
-         "Estrada Velha de Guaíra, s/n", {90, 140, 30}, 0.10, true},
-        {6, "Farmácia Três Corações Ltda - ME", "Farmácia Três Corações", "TC", "São José dos Pinhais", "PR",
-         "Rua Joinville, 2210", {0, 120, 170}, 0.06, false},
+        {1,
+         "Comércio de Alimentos São João Ltda",
+         "Supermercados São João",
+         "SJ",
+         "Curitiba",
+         "PR",
+         "Rua XV de Novembro, 1280",
+         {0, 90, 60},
+         0.34,
+         true},
+        {2,
+         "Distribuidora de Bebidas Paraná S.A.",
+         "Bebidas Paraná",
+         "BP",
+         "Londrina",
+         "PR",
+         "Avenida Tiradentes, 4500",
+         {180, 30, 40},
+         0.22,
+         true},
+        {3,
+         "Indústria Metalúrgica Guaraú Ltda",
+         "Metalúrgica Guaraú",
+         "MG",
+         "Joinville",
+         "SC",
+         "Rua Dona Francisca, 8300 - Distrito Industrial",
+         {40, 60, 130},
+         0.16,
+         true},
+        {4,
+         "Transportes Irmãos Conceição Ltda",
+         "Transportes Conceição",
+         "TC",
+         "Ponta Grossa",
+         "PR",
+         "Rodovia BR-376, km 502",
+         {230, 120, 0},
+         0.12,
+         true},
+        {5,
+         "Agropecuária Vale do Açaí Ltda",
+         "Vale do Açaí",
+         "VA",
+         "Cascavel",
+         "PR",
+         "Estrada Velha de Guaíra, s/n",
+         {90, 140, 30},
+         0.10,
+         true},
+        {6,
+         "Farmácia Três Corações Ltda - ME",
+         "Farmácia Três Corações",
+         "TC",
+         "São José dos Pinhais",
+         "PR",
+         "Rua Joinville, 2210",
+         {0, 120, 170},
+         0.06,
+         false},
     };
     return companies;
 }
 
 // CNPJ with its two check digits, from an eight-digit root and a branch number.
-std::string Cnpj(int root, int branch)
-{
+std::string Cnpj(int root, int branch) {
     char base[16];
     std::snprintf(base, sizeof base, "%08d%04d", root % 100000000, branch % 10000);
     std::vector<int> d;
@@ -263,8 +300,7 @@ struct Account {
     char natureza;  // D debit, C credit
 };
 
-const std::vector<Account>& Chart()
-{
+const std::vector<Account>& Chart() {
     static const std::vector<Account> chart = {
         {1, "1", "ATIVO", 'S', 'D'},
         {2, "1.1", "ATIVO CIRCULANTE", 'S', 'D'},
@@ -321,8 +357,7 @@ struct CommitmentGroup {
     std::vector<int> accounts;
 };
 
-const std::vector<CommitmentGroup>& CommitmentGroups()
-{
+const std::vector<CommitmentGroup>& CommitmentGroups() {
     static const std::vector<CommitmentGroup> groups = {
         {1, "Adiantamentos a Fornecedores", "A", {11}},
         {2, "Adiantamentos a Empregados", "A", {12}},
@@ -344,50 +379,104 @@ struct Family {
     int code;
     const char* descricao;
     const char* unidade;
-    double price;              // median unit cost
+    double price;                // median unit cost
     std::vector<int> companies;  // companies that keep it in stock
-    double directUse;          // share of materials of direct application
+    double directUse;            // share of materials of direct application
     std::vector<std::pair<const char*, std::vector<const char*>>> groups;
 };
 
-const std::vector<Family>& Families()
-{
+const std::vector<Family>& Families() {
     static const std::vector<Family> families = {
-        {1, "Alimentos", "UN", 9.0, {1}, 0.02,
-         {{"Grãos e Cereais", {"Arroz Tipo 1 5kg", "Feijão Carioca 1kg", "Feijão Preto 1kg", "Milho de Pipoca 500g", "Aveia em Flocos 250g"}},
-          {"Mercearia", {"Açúcar Cristal 5kg", "Café Torrado e Moído 500g", "Óleo de Soja 900ml", "Farinha de Trigo 1kg", "Macarrão Espaguete 500g", "Sal Refinado 1kg"}},
-          {"Laticínios", {"Leite UHT Integral 1L", "Queijo Muçarela kg", "Manteiga com Sal 200g", "Creme de Leite 200g"}}}},
-        {2, "Bebidas", "CX", 32.0, {1, 2}, 0.0,
-         {{"Refrigerantes", {"Refrigerante Cola 2L", "Refrigerante Guaraná 2L", "Água Mineral sem Gás 500ml", "Água Mineral com Gás 500ml"}},
+        {1,
+         "Alimentos",
+         "UN",
+         9.0,
+         {1},
+         0.02,
+         {{"Grãos e Cereais",
+           {"Arroz Tipo 1 5kg", "Feijão Carioca 1kg", "Feijão Preto 1kg", "Milho de Pipoca 500g",
+            "Aveia em Flocos 250g"}},
+          {"Mercearia",
+           {"Açúcar Cristal 5kg", "Café Torrado e Moído 500g", "Óleo de Soja 900ml", "Farinha de Trigo 1kg",
+            "Macarrão Espaguete 500g", "Sal Refinado 1kg"}},
+          {"Laticínios",
+           {"Leite UHT Integral 1L", "Queijo Muçarela kg", "Manteiga com Sal 200g", "Creme de Leite 200g"}}}},
+        {2,
+         "Bebidas",
+         "CX",
+         32.0,
+         {1, 2},
+         0.0,
+         {{"Refrigerantes",
+           {"Refrigerante Cola 2L", "Refrigerante Guaraná 2L", "Água Mineral sem Gás 500ml",
+            "Água Mineral com Gás 500ml"}},
           {"Sucos", {"Suco de Laranja Integral 1L", "Néctar de Uva 1L", "Suco de Maracujá Concentrado 500ml"}},
           {"Cervejas", {"Cerveja Pilsen Lata 350ml", "Cerveja Puro Malte Long Neck 355ml", "Chope em Barril 50L"}}}},
-        {3, "Limpeza e Higiene", "UN", 7.5, {1, 6}, 0.25,
+        {3,
+         "Limpeza e Higiene",
+         "UN",
+         7.5,
+         {1, 6},
+         0.25,
          {{"Limpeza", {"Detergente Neutro 500ml", "Água Sanitária 2L", "Desinfetante Pinho 2L", "Sabão em Pó 1kg"}},
-          {"Higiene Pessoal", {"Papel Higiênico Folha Dupla c/ 12", "Sabonete Glicerinado 90g", "Creme Dental 90g", "Fralda Descartável G"}}}},
-        {4, "Material de Escritório", "UN", 22.0, {3, 4}, 0.6,
-         {{"Papelaria", {"Papel Sulfite A4 500 folhas", "Caneta Esferográfica Azul", "Grampeador 26/6", "Pasta Suspensa Marmorizada"}},
+          {"Higiene Pessoal",
+           {"Papel Higiênico Folha Dupla c/ 12", "Sabonete Glicerinado 90g", "Creme Dental 90g",
+            "Fralda Descartável G"}}}},
+        {4,
+         "Material de Escritório",
+         "UN",
+         22.0,
+         {3, 4},
+         0.6,
+         {{"Papelaria",
+           {"Papel Sulfite A4 500 folhas", "Caneta Esferográfica Azul", "Grampeador 26/6",
+            "Pasta Suspensa Marmorizada"}},
           {"Informática", {"Toner para Impressora Laser", "Mouse Óptico USB", "Cabo de Rede Cat6 (m)"}}}},
-        {5, "Peças e Componentes", "PC", 160.0, {3, 4}, 0.05,
-         {{"Peças de Veículos", {"Filtro de Óleo", "Pastilha de Freio", "Correia Dentada", "Pneu 295/80 R22,5", "Bateria 150Ah"}},
-          {"Componentes Mecânicos", {"Rolamento 6205", "Parafuso Sextavado M10 (cento)", "Porca Autotravante M10 (cento)", "Mancal de Rolamento"}}}},
-        {6, "Matéria-Prima Metálica", "KG", 11.0, {3}, 0.0,
+        {5,
+         "Peças e Componentes",
+         "PC",
+         160.0,
+         {3, 4},
+         0.05,
+         {{"Peças de Veículos",
+           {"Filtro de Óleo", "Pastilha de Freio", "Correia Dentada", "Pneu 295/80 R22,5", "Bateria 150Ah"}},
+          {"Componentes Mecânicos",
+           {"Rolamento 6205", "Parafuso Sextavado M10 (cento)", "Porca Autotravante M10 (cento)",
+            "Mancal de Rolamento"}}}},
+        {6,
+         "Matéria-Prima Metálica",
+         "KG",
+         11.0,
+         {3},
+         0.0,
          {{"Chapas e Bobinas", {"Chapa de Aço Carbono 3mm", "Bobina Galvanizada 0,5mm", "Chapa Inox 304 2mm"}},
           {"Perfis e Tubos", {"Tubo Quadrado 40x40", "Cantoneira 2 pol.", "Barra Chata 1/4 pol."}}}},
-        {7, "Insumos Agrícolas", "SC", 140.0, {5}, 0.1,
+        {7,
+         "Insumos Agrícolas",
+         "SC",
+         140.0,
+         {5},
+         0.1,
          {{"Fertilizantes", {"Adubo NPK 10-10-10 50kg", "Ureia Agrícola 50kg", "Calcário Dolomítico t"}},
-          {"Sementes e Defensivos", {"Semente de Soja 40kg", "Semente de Milho Híbrido 20kg", "Herbicida Glifosato 20L"}}}},
-        {8, "Combustíveis e Lubrificantes", "LT", 6.2, {4, 5}, 0.15,
+          {"Sementes e Defensivos",
+           {"Semente de Soja 40kg", "Semente de Milho Híbrido 20kg", "Herbicida Glifosato 20L"}}}},
+        {8,
+         "Combustíveis e Lubrificantes",
+         "LT",
+         6.2,
+         {4, 5},
+         0.15,
          {{"Combustíveis", {"Óleo Diesel S10", "Gasolina Comum", "Arla 32"}},
           {"Lubrificantes", {"Óleo Lubrificante 15W40", "Graxa de Rolamento kg"}}}},
     };
     return families;
 }
 
-const std::vector<const char*>& Variants()
-{
-    static const std::vector<const char*> v = {"Marca Própria", "Premium", "Econômico", "Linha Profissional",
-                                               "Importado", "Nacional", "Fornecedor Regional", "Embalagem Econômica",
-                                               "Linha Industrial", "Tradicional"};
+const std::vector<const char*>& Variants() {
+    static const std::vector<const char*> v = {
+        "Marca Própria",    "Premium",    "Econômico",           "Linha Profissional",
+        "Importado",        "Nacional",   "Fornecedor Regional", "Embalagem Econômica",
+        "Linha Industrial", "Tradicional"};
     return v;
 }
 
@@ -398,8 +487,7 @@ struct Warehouse {
     bool active;
 };
 
-const std::vector<Warehouse>& Warehouses()
-{
+const std::vector<Warehouse>& Warehouses() {
     static const std::vector<Warehouse> w = {
         {1, 1, "Almoxarifado Central", true},
         {2, 1, "Depósito Loja Centro", true},
@@ -426,12 +514,10 @@ struct Bank {
     const char* nome;
 };
 
-const std::vector<Bank>& Banks()
-{
+const std::vector<Bank>& Banks() {
     static const std::vector<Bank> b = {
-        {1, "Banco do Brasil S.A."},         {33, "Banco Santander (Brasil) S.A."},
-        {104, "Caixa Econômica Federal"},    {237, "Banco Bradesco S.A."},
-        {341, "Itaú Unibanco S.A."},         {748, "Banco Cooperativo Sicredi S.A."},
+        {1, "Banco do Brasil S.A."},  {33, "Banco Santander (Brasil) S.A."}, {104, "Caixa Econômica Federal"},
+        {237, "Banco Bradesco S.A."}, {341, "Itaú Unibanco S.A."},           {748, "Banco Cooperativo Sicredi S.A."},
     };
     return b;
 }
@@ -442,12 +528,16 @@ struct Especie {
     const char* descricao;
 };
 
-const std::vector<Especie>& Especies()
-{
+const std::vector<Especie>& Especies() {
     static const std::vector<Especie> e = {
-        {1, "DM", "Duplicata Mercantil"}, {2, "DS", "Duplicata de Serviço"}, {3, "BOL", "Boleto Bancário"},
-        {4, "CH", "Cheque"},              {5, "NP", "Nota Promissória"},     {6, "REC", "Recibo"},
-        {7, "FAT", "Fatura"},             {8, "GUIA", "Guia de Recolhimento"},
+        {1, "DM", "Duplicata Mercantil"},
+        {2, "DS", "Duplicata de Serviço"},
+        {3, "BOL", "Boleto Bancário"},
+        {4, "CH", "Cheque"},
+        {5, "NP", "Nota Promissória"},
+        {6, "REC", "Recibo"},
+        {7, "FAT", "Fatura"},
+        {8, "GUIA", "Guia de Recolhimento"},
     };
     return e;
 }
@@ -457,12 +547,9 @@ const std::vector<Especie>& Especies()
 class Filler {
 public:
     Filler(const std::string& dir, const DemoOptions& o, core::TDateTime today)
-        : db_(dir), opt_(o), rnd_(o.seed), cal_(today, 200), scale_(std::max(1, o.scale))
-    {
-    }
+        : db_(dir), opt_(o), rnd_(o.seed), cal_(today, 200), scale_(std::max(1, o.scale)) {}
 
-    DemoResult run()
-    {
+    DemoResult run() {
         companies();
         users();
         accounts();
@@ -477,43 +564,39 @@ public:
     }
 
 private:
-    void done(Insert& ins, const std::string& table)
-    {
+    void done(Insert& ins, const std::string& table) {
         ins.finish();
         counts_.emplace_back(table, ins.rows());
     }
 
     double companyWeight(int c) const { return Companies()[static_cast<size_t>(c - 1)].weight; }
 
-    int pickCompany()
-    {
+    int pickCompany() {
         std::vector<double> w;
         for (const auto& c : Companies()) w.push_back(c.weight);
         return Companies()[rnd_.weighted(w)].code;
     }
 
     // Most titles belong to their own branch; a few to a sister branch, a handful to none.
-    std::optional<int64_t> localCompany(int company)
-    {
+    std::optional<int64_t> localCompany(int company) {
         double r = rnd_.real();
         if (r < 0.01) return std::nullopt;
         if (r < 0.10) return static_cast<int64_t>(rnd_.between(1, static_cast<int64_t>(Companies().size())));
         return static_cast<int64_t>(company);
     }
 
-    void companies()
-    {
+    void companies() {
         Insert ins(db_, "tarbo_fis.empresa", 10, 6, opt_.progress);
         for (const auto& c : Companies()) {
             std::string logo = c.logo ? MakeLogoBmp(c.initials, c.colour) : std::string();
-            ins.row(c.code, c.razao, c.fantasia, Cnpj(10234567 + c.code * 1111111, 1), std::to_string(9010000 + c.code * 7331),
-                    c.endereco, c.cidade, c.uf, c.code == 6 ? "N" : "S", Blob{c.logo ? &logo : nullptr});
+            ins.row(c.code, c.razao, c.fantasia, Cnpj(10234567 + c.code * 1111111, 1),
+                    std::to_string(9010000 + c.code * 7331), c.endereco, c.cidade, c.uf, c.code == 6 ? "N" : "S",
+                    Blob{c.logo ? &logo : nullptr});
         }
         done(ins, "tarbo_fis.empresa");
     }
 
-    void users()
-    {
+    void users() {
         Insert u(db_, "tarbo.usuario", 4, 3, opt_.progress);
         for (const auto& d : DemoUsers()) u.row(d.name, d.fullName, Null{}, 1);
         done(u, "tarbo.usuario");
@@ -523,8 +606,7 @@ private:
         done(p, "tarbo.usuario_empresa");
     }
 
-    void accounts()
-    {
+    void accounts() {
         Insert ins(db_, "tarbo_fis.conta_contabil", 5, 50, opt_.progress);
         for (const auto& a : Chart())
             ins.row(a.code, a.conta, a.descricao, std::string(1, a.tipo), std::string(1, a.natureza));
@@ -532,8 +614,7 @@ private:
     }
 
     // Commitments of every company and group; titles of origins D and T point at them.
-    void commitments()
-    {
+    void commitments() {
         Insert g(db_, "tarbo_ger.grupo_empenho", 3, 12, opt_.progress);
         for (const auto& grp : CommitmentGroups())
             g.row(grp.code, grp.descricao, grp.tipo ? std::optional<std::string>(grp.tipo) : std::nullopt);
@@ -561,20 +642,18 @@ private:
         done(e, "tarbo_ger.empenho");
     }
 
-    std::optional<int64_t> commitment(int company, char type)
-    {
+    std::optional<int64_t> commitment(int company, char type) {
         auto it = commitmentsOf_.find({company, type});
         if (it == commitmentsOf_.end() || it->second.empty()) return std::nullopt;
         return static_cast<int64_t>(rnd_.pick(it->second));
     }
 
-    void banks()
-    {
+    void banks() {
         Insert b(db_, "tarbo_fin.banco", 2, 6, opt_.progress);
         for (const auto& bank : Banks()) b.row(bank.code, bank.nome);
         done(b, "tarbo_fin.banco");
 
-        static const char* const kCities[][2] = {{"Curitiba", "PR"}, {"Londrina", "PR"}, {"Joinville", "SC"},
+        static const char* const kCities[][2] = {{"Curitiba", "PR"},     {"Londrina", "PR"}, {"Joinville", "SC"},
                                                  {"Ponta Grossa", "PR"}, {"Cascavel", "PR"}, {"Maringá", "PR"}};
         Insert a(db_, "tarbo_fin.agencia", 7, 12, opt_.progress);
         int agency = 0;
@@ -613,7 +692,8 @@ private:
             if (c.code == 6) plans.resize(2);
             for (const auto& p : plans) {
                 ++account;
-                const Bank& bank = *std::find_if(Banks().begin(), Banks().end(), [&](const Bank& b) { return b.code == p.bank; });
+                const Bank& bank =
+                    *std::find_if(Banks().begin(), Banks().end(), [&](const Bank& b) { return b.code == p.bank; });
                 char number[16];
                 std::snprintf(number, sizeof number, "%05d", static_cast<int>(rnd_.between(10000, 99999)));
                 std::optional<std::string> digit;
@@ -663,15 +743,13 @@ private:
         done(sc, "tarbo_fin.saldo_conta");
     }
 
-    int64_t bankAccount(int company)
-    {
+    int64_t bankAccount(int company) {
         auto it = accountsOf_.find(company);
         if (it == accountsOf_.end() || it->second.empty()) return 0;
         return rnd_.pick(it->second);
     }
 
-    void materials()
-    {
+    void materials() {
         Insert a(db_, "tarbo_mat.almoxarifado", 4, 16, opt_.progress);
         for (const auto& w : Warehouses()) a.row(w.code, w.company, w.nome, w.active ? 1 : 0);
         done(a, "tarbo_mat.almoxarifado");
@@ -715,7 +793,8 @@ private:
             double r = rnd_.real();
             int nProducts = r < 0.60 ? 1 : r < 0.72 ? 2 : 0;
             for (int i = 0; i < nProducts; ++i)
-                pr.row(++product, code, i == 0 ? desc : desc + " (caixa fechada)", Round2(cost * (i == 0 ? 1.4 : 1.3) * (i + 1)), 1);
+                pr.row(++product, code, i == 0 ? desc : desc + " (caixa fechada)",
+                       Round2(cost * (i == 0 ? 1.4 : 1.3) * (i + 1)), 1);
 
             // Stocked in one or two warehouses of the companies that deal in the family.
             std::vector<const Warehouse*> places;
@@ -729,7 +808,8 @@ private:
                 if (std::find(chosen.begin(), chosen.end(), w) == chosen.end()) chosen.push_back(w);
             }
             for (const Warehouse* w : chosen) {
-                es.row(w->code, code, 10.0, 500.0, "R" + std::to_string(rnd_.between(1, 20)) + "-P" + std::to_string(rnd_.between(1, 8)));
+                es.row(w->code, code, 10.0, 500.0,
+                       "R" + std::to_string(rnd_.between(1, 20)) + "-P" + std::to_string(rnd_.between(1, 8)));
                 stockMovements(mv, movement, code, *w, cost);
             }
         }
@@ -741,8 +821,7 @@ private:
 
     // Purchases and consumption of one material in one warehouse, in date order; the
     // quantity never goes below zero. Unit costs rise slowly over the period.
-    void stockMovements(Insert& mv, int64_t& seq, int64_t material, const Warehouse& w, double cost)
-    {
+    void stockMovements(Insert& mv, int64_t& seq, int64_t material, const Warehouse& w, double cost) {
         const int lastDay = w.active ? cal_.today() : cal_.today() / 2;
         const int n = static_cast<int>(rnd_.between(6, 18));
         std::vector<int> days;
@@ -776,13 +855,13 @@ private:
         int lateDays = 0;
     };
 
-    Settlement settle(int issue, int due, double value, double paidShare, bool allowCredit)
-    {
+    Settlement settle(int issue, int due, double value, double paidShare, bool allowCredit) {
         Settlement s;
         const int today = cal_.today();
         const bool pastDue = due < today;
         if (rnd_.chance(pastDue ? paidShare : 0.06)) {
-            int delay = rnd_.chance(0.75) ? -static_cast<int>(rnd_.between(0, 3)) : static_cast<int>(rnd_.between(1, 40));
+            int delay =
+                rnd_.chance(0.75) ? -static_cast<int>(rnd_.between(0, 3)) : static_cast<int>(rnd_.between(1, 40));
             int day = std::max(issue, due + delay);
             if (day <= today) {
                 if (rnd_.chance(0.08) && day > issue + 1) {
@@ -810,8 +889,7 @@ private:
         return s;
     }
 
-    void receivables()
-    {
+    void receivables() {
         const int64_t n = 10000LL * scale_;
         Insert t(db_, "tarbo_fin.titulo_receber", 16, n, opt_.progress);
         Insert r(db_, "tarbo_fin.recebimento_titulo", 7, n, opt_.progress);
@@ -847,7 +925,8 @@ private:
                 empenho = commitment(company, type);
                 especie = rnd_.chance(0.6) ? 1 : 4;
                 value = rnd_.lognormal(4500.0, 0.8);
-                historico = origem == 'D' ? "Adiantamento a fornecedor - devolução" : "Transferência entre empresas ligadas";
+                historico =
+                    origem == 'D' ? "Adiantamento a fornecedor - devolução" : "Transferência entre empresas ligadas";
                 break;
             }
             }
@@ -861,8 +940,8 @@ private:
             const bool juros = origem != 'O' || rnd_.chance(0.5);
             char doc[24];
             std::snprintf(doc, sizeof doc, "%06d/%d", document, parcela);
-            t.row(seq, especie, company, localCompany(company), rnd_.between(1, 400LL * scale_), empenho, std::string(doc),
-                  parcela, std::string(1, origem), &cal_.at(issue), &cal_.at(due),
+            t.row(seq, especie, company, localCompany(company), rnd_.between(1, 400LL * scale_), empenho,
+                  std::string(doc), parcela, std::string(1, origem), &cal_.at(issue), &cal_.at(due),
                   s.baixa ? &cal_.at(*s.baixa) : nullptr, value, juros ? std::optional<double>(0.033) : std::nullopt,
                   juros ? std::optional<double>(2.0) : std::nullopt, historico);
             for (const auto& [day, amount] : s.parts) {
@@ -878,8 +957,7 @@ private:
         done(r, "tarbo_fin.recebimento_titulo");
     }
 
-    void payables()
-    {
+    void payables() {
         const int64_t n = 5000LL * scale_;
         Insert t(db_, "tarbo_fin.titulo_pagar", 13, n, opt_.progress);
         Insert p(db_, "tarbo_fin.pagamento_titulo", 5, n, opt_.progress);
@@ -918,17 +996,28 @@ private:
             t.row(seq, especie, company, localCompany(company), rnd_.between(1, 250LL * scale_), std::string(doc), 1,
                   std::string(1, origem), &cal_.at(issue), &cal_.at(due), s.baixa ? &cal_.at(*s.baixa) : nullptr, value,
                   historico);
-            for (const auto& [day, amount] : s.parts) p.row(++payment, seq, &cal_.at(day), amount, bankAccount(company));
+            for (const auto& [day, amount] : s.parts)
+                p.row(++payment, seq, &cal_.at(day), amount, bankAccount(company));
 
             // Cost lines: D and T titles are apportioned to liability commitments almost
             // always; M and O titles mostly to expense commitments.
             double k = rnd_.real();
-            int lines = origem == 'D' || origem == 'T' ? (k < 0.05 ? 0 : k < 0.88 ? 1 : 2) : (k < 0.25 ? 0 : k < 0.95 ? 1 : 2);
+            int lines = origem == 'D' || origem == 'T' ? (k < 0.05   ? 0
+                                                          : k < 0.88 ? 1
+                                                                     : 2)
+                                                       : (k < 0.25   ? 0
+                                                          : k < 0.95 ? 1
+                                                                     : 2);
             double left = value;
             for (int i = 0; i < lines; ++i) {
                 double q = rnd_.real();
-                char type = origem == 'D' || origem == 'T' ? (q < 0.80 ? 'P' : q < 0.90 ? 'R' : q < 0.95 ? 'A' : 'N')
-                                                           : (q < 0.55 ? 'R' : q < 0.95 ? 'P' : 'N');
+                char type = origem == 'D' || origem == 'T' ? (q < 0.80   ? 'P'
+                                                              : q < 0.90 ? 'R'
+                                                              : q < 0.95 ? 'A'
+                                                                         : 'N')
+                                                           : (q < 0.55   ? 'R'
+                                                              : q < 0.95 ? 'P'
+                                                                         : 'N');
                 double part = i + 1 == lines ? left : Round2(value * (0.3 + 0.4 * rnd_.real()));
                 left = Round2(left - part);
                 c.row(++cost, seq, commitment(company, type), part);
@@ -950,8 +1039,7 @@ private:
     std::map<int, std::vector<int>> accountsOf_;
 };
 
-core::TDateTime ReferenceDate(const std::string& text)
-{
+core::TDateTime ReferenceDate(const std::string& text) {
     if (text.empty()) return core::Date();
     core::TDateTime t = 0;
     if (!core::FromIsoText(text.size() == 10 ? text + " 00:00:00" : text, t))
@@ -961,8 +1049,7 @@ core::TDateTime ReferenceDate(const std::string& text)
 
 }  // namespace
 
-const std::vector<DemoUser>& DemoUsers()
-{
+const std::vector<DemoUser>& DemoUsers() {
     static const std::vector<DemoUser> users = {
         {"CONTADOR", "Contador Responsável", {1, 2, 3, 4, 5}},
         {"ASSISTENTE", "Assistente Financeiro", {1, 4}},
@@ -970,8 +1057,7 @@ const std::vector<DemoUser>& DemoUsers()
     return users;
 }
 
-DemoResult FillDemo(const std::string& dir, const DemoOptions& options)
-{
+DemoResult FillDemo(const std::string& dir, const DemoOptions& options) {
     if (options.scale < 1) throw core::Exception("The scale must be 1 or more");
     DemoResult result;
     {
@@ -984,8 +1070,7 @@ DemoResult FillDemo(const std::string& dir, const DemoOptions& options)
     return result;
 }
 
-std::vector<Credentials> CreateDemoLogins(const std::string& dir, int iterations)
-{
+std::vector<Credentials> CreateDemoLogins(const std::string& dir, int iterations) {
     std::vector<Credentials> out;
     const std::string rolePassword = RandomSecret(29);
     SetRolePassword(dir, rolePassword, iterations);

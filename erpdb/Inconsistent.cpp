@@ -11,8 +11,7 @@ namespace erpdb {
 namespace {
 
 // Accounts of the cash flow whose balances cannot be posted: no accounting account.
-const char* const kSemContaContabil =
-    "c.CODIGO_CONTA_CONTABIL IS NULL AND c.ATIVA = 'S' AND c.INCIDE_FLUXO = 1";
+const char* const kSemContaContabil = "c.CODIGO_CONTA_CONTABIL IS NULL AND c.ATIVA = 'S' AND c.INCIDE_FLUXO = 1";
 
 const char* const kDescricao =
     "'Conta corrente ' || c.NOME || ' (' || c.NUMERO_CONTA || ') sem conta contábil vinculada: os "

@@ -10,8 +10,7 @@ namespace erpdb {
 // xoshiro256** seeded through splitmix64.
 class Random {
 public:
-    explicit Random(uint64_t seed)
-    {
+    explicit Random(uint64_t seed) {
         uint64_t x = seed;
         for (auto& word : s_) {
             x += 0x9E3779B97F4A7C15ull;
@@ -22,8 +21,7 @@ public:
         }
     }
 
-    uint64_t next()
-    {
+    uint64_t next() {
         const uint64_t result = rotl(s_[1] * 5, 7) * 9;
         const uint64_t t = s_[1] << 17;
         s_[2] ^= s_[0];
@@ -38,15 +36,13 @@ public:
     // Uniform in [0, 1).
     double real() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
     // Uniform integer in [lo, hi] (both included).
-    int64_t between(int64_t lo, int64_t hi)
-    {
+    int64_t between(int64_t lo, int64_t hi) {
         if (hi <= lo) return lo;
         return lo + static_cast<int64_t>(next() % static_cast<uint64_t>(hi - lo + 1));
     }
     bool chance(double p) { return real() < p; }
     // Standard normal (Box-Muller).
-    double normal()
-    {
+    double normal() {
         double u = real();
         if (u < 1e-300) u = 1e-300;
         return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * real());
@@ -54,8 +50,7 @@ public:
     // A positive amount around `median`, spread like prices and invoice values are.
     double lognormal(double median, double sigma) { return median * std::exp(sigma * normal()); }
     // Index chosen with the given weights.
-    size_t weighted(const std::vector<double>& weights)
-    {
+    size_t weighted(const std::vector<double>& weights) {
         double total = 0;
         for (double w : weights) total += w;
         double r = real() * total;
@@ -66,7 +61,9 @@ public:
         return weights.size() - 1;
     }
     template <class T>
-    const T& pick(const std::vector<T>& items) { return items[static_cast<size_t>(between(0, static_cast<int64_t>(items.size()) - 1))]; }
+    const T& pick(const std::vector<T>& items) {
+        return items[static_cast<size_t>(between(0, static_cast<int64_t>(items.size()) - 1))];
+    }
 
 private:
     static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }

@@ -11,11 +11,9 @@ namespace {
 // the end of that day, whatever time the argument carries; "before a date" means before
 // its midnight. Both comparisons keep the column bare so that its index serves the range.
 
-const char* const kSetEmpresa =
-    "SELECT SESSION_SET('EMPRESA', :P_EMPRESA) FROM tarbo.dual";
+const char* const kSetEmpresa = "SELECT SESSION_SET('EMPRESA', :P_EMPRESA) FROM tarbo.dual";
 
-const char* const kGetEmpresa =
-    "SELECT CAST(SESSION_GET('EMPRESA') AS NUMBER) FROM tarbo.dual";
+const char* const kGetEmpresa = "SELECT CAST(SESSION_GET('EMPRESA') AS NUMBER) FROM tarbo.dual";
 
 const char* const kSetNls =
     "SELECT SESSION_SET('NLS_DATE_FORMAT', 'DD/MM/YYYY') FROM tarbo.dual;\n"
@@ -100,7 +98,8 @@ const char* const kCustoMedio = R"(SELECT round(1.0 * sum(QUANTIDADE * VALOR_UNI
    AND DATA_MOVIMENTO <= substr(:P_DATA, 1, 10) || ' 23:59:59')";
 
 // Entries less exits of the material in the warehouse up to the date; 0 without movements.
-const char* const kEstoqueAtual = R"(SELECT nvl(sum(CASE TIPO_MOVIMENTO WHEN 'E' THEN QUANTIDADE ELSE -QUANTIDADE END), 0)
+const char* const kEstoqueAtual =
+    R"(SELECT nvl(sum(CASE TIPO_MOVIMENTO WHEN 'E' THEN QUANTIDADE ELSE -QUANTIDADE END), 0)
   FROM tarbo_mat.movimento_estoque
  WHERE CODIGO_MATERIAL = :P_MATERIAL
    AND CODIGO_ALMOXARIFADO = :P_ALMOX
@@ -108,8 +107,7 @@ const char* const kEstoqueAtual = R"(SELECT nvl(sum(CASE TIPO_MOVIMENTO WHEN 'E'
 
 }  // namespace
 
-const std::vector<Routine>& Routines()
-{
+const std::vector<Routine>& Routines() {
     static const std::vector<Routine> routines = {
         {"TARBO.PKG_TARBO.SET_EMPRESA", "PROCEDURE", "P_EMPRESA", kSetEmpresa},
         {"TARBO.PKG_TARBO.GET_EMPRESA", "FUNCTION", "", kGetEmpresa},
@@ -118,12 +116,9 @@ const std::vector<Routine>& Routines()
         {"TARBO.PERMISSAO_EMPRESA", "FUNCTION", "P_EMPRESA", kPermissaoEmpresa},
         {"TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA", "PROCEDURE",
          "P_EMPRESA,P_DATA,P_CHAVE,P_ESPECIE,P_DOCUMENTO,P_DESCRICAO", kRegistraInconsistencia},
-        {"TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.VERIFICA_INCONSISTENCIA", "PROCEDURE", "",
-         kVerificaInconsistencia},
-        {"TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", "PROCEDURE", "",
-         kGravaInconsistencia},
-        {"TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", "PROCEDURE", "",
-         kZeraInconsistencia},
+        {"TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.VERIFICA_INCONSISTENCIA", "PROCEDURE", "", kVerificaInconsistencia},
+        {"TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", "PROCEDURE", "", kGravaInconsistencia},
+        {"TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", "PROCEDURE", "", kZeraInconsistencia},
         {"TARBO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO", "FUNCTION", "P_SEQ,P_DATA", kValorAtualizado},
         {"TARBO_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO", "FUNCTION", "P_SEQ,P_DATA", kValorAberto},
         {"TARBO_FIN.SALDO_ANTERIOR", "FUNCTION", "P_CONTA,P_DATA", kSaldoAnterior},

@@ -277,19 +277,16 @@ const char* const kProduto = R"(CREATE TABLE PRODUTO (
 
 }  // namespace
 
-const std::vector<SchemaDdl>& Schemas()
-{
+const std::vector<SchemaDdl>& Schemas() {
     static const std::vector<SchemaDdl> schemas = {
-        {"tarbo",
-         {kDual, kUsuario, kUsuarioEmpresa, kMensagemErro},
-         {}},
+        {"tarbo", {kDual, kUsuario, kUsuarioEmpresa, kMensagemErro}, {}},
         {"tarbo_fis",
          {kEmpresa, kContaContabil, kInconsistencia},
          {"CREATE INDEX IX_CONTA_CONTABIL_CONTA ON CONTA_CONTABIL (CONTA)",
           "CREATE INDEX IX_INCONSISTENCIA_DATA ON INCONSISTENCIA_CONTABILIZACAO (DATA, ESPECIE)"}},
         {"tarbo_fin",
-         {kEspecieTitulo, kTituloReceber, kRecebimento, kTituloPagar, kPagamento,
-          kCustoTituloPagar, kBanco, kAgencia, kContaCorrente, kSaldoConta},
+         {kEspecieTitulo, kTituloReceber, kRecebimento, kTituloPagar, kPagamento, kCustoTituloPagar, kBanco, kAgencia,
+          kContaCorrente, kSaldoConta},
          {// The balance sheet picks titles by origin and issue period, then tests the
           // company, the settlement date and the local company: all from the index.
           "CREATE INDEX IX_TITULO_RECEBER_ORIGEM ON TITULO_RECEBER "
@@ -311,9 +308,7 @@ const std::vector<SchemaDdl>& Schemas()
           "(DATA, SEQUENCIAL_CONTA_CORRENTE, VALOR_DEBITO, VALOR_CREDITO)",
           "CREATE INDEX IX_SALDO_CONTA_CONTA ON SALDO_CONTA "
           "(SEQUENCIAL_CONTA_CORRENTE, DATA, VALOR_DEBITO, VALOR_CREDITO)"}},
-        {"tarbo_ger",
-         {kGrupoEmpenho, kEmpenho},
-         {"CREATE INDEX IX_EMPENHO_GRUPO ON EMPENHO (CODIGO_GRUPO_EMPENHO)"}},
+        {"tarbo_ger", {kGrupoEmpenho, kEmpenho}, {"CREATE INDEX IX_EMPENHO_GRUPO ON EMPENHO (CODIGO_GRUPO_EMPENHO)"}},
         {"tarbo_mat",
          {kAlmoxarifado, kFamilia, kGrupo, kMaterial, kEstoque, kMovimentoEstoque},
          {"CREATE INDEX IX_ALMOXARIFADO_EMPRESA ON ALMOXARIFADO (CODIGO_EMPRESA, ATIVO)",
@@ -325,22 +320,18 @@ const std::vector<SchemaDdl>& Schemas()
           // CUSTO_MEDIO: a company's entries of a material up to a date.
           "CREATE INDEX IX_MOVIMENTO_EMPRESA ON MOVIMENTO_ESTOQUE "
           "(CODIGO_MATERIAL, CODIGO_EMPRESA, TIPO_MOVIMENTO, DATA_MOVIMENTO, QUANTIDADE, VALOR_UNITARIO)"}},
-        {"tarbo_ven",
-         {kProduto},
-         {"CREATE INDEX IX_PRODUTO_MATERIAL ON PRODUTO (CODIGO_MATERIAL)"}},
+        {"tarbo_ven", {kProduto}, {"CREATE INDEX IX_PRODUTO_MATERIAL ON PRODUTO (CODIGO_MATERIAL)"}},
     };
     return schemas;
 }
 
-std::vector<std::string> SchemaNames()
-{
+std::vector<std::string> SchemaNames() {
     std::vector<std::string> names;
     for (const auto& s : Schemas()) names.push_back(s.name);
     return names;
 }
 
-const std::vector<SessionTableDdl>& SessionTables()
-{
+const std::vector<SessionTableDdl>& SessionTables() {
     static const std::vector<SessionTableDdl> tables = {
         {"TARBO.TARBO_SESSION",
          "CREATE TABLE TARBO_SESSION (NAME VARCHAR2(100), C_VALUE VARCHAR2(4000), N_VALUE NUMBER)"},
@@ -355,18 +346,30 @@ const std::vector<SessionTableDdl>& SessionTables()
     return tables;
 }
 
-const std::vector<GrantDdl>& ApplicationGrants()
-{
+const std::vector<GrantDdl>& ApplicationGrants() {
     static const std::vector<GrantDdl> grants = [] {
         std::vector<GrantDdl> g;
         // Tables the system's statements read.
-        for (const char* t : {"TARBO.DUAL", "TARBO_FIS.EMPRESA", "TARBO_FIS.CONTA_CONTABIL",
-                              "TARBO_FIS.INCONSISTENCIA_CONTABILIZACAO", "TARBO_FIN.TITULO_RECEBER",
-                              "TARBO_FIN.ESPECIE_TITULO", "TARBO_FIN.TITULO_PAGAR", "TARBO_FIN.CUSTO_TITULO_PAGAR",
-                              "TARBO_FIN.CONTA_CORRENTE", "TARBO_FIN.AGENCIA", "TARBO_FIN.BANCO",
-                              "TARBO_FIN.SALDO_CONTA", "TARBO_GER.EMPENHO", "TARBO_GER.GRUPO_EMPENHO",
-                              "TARBO_MAT.ALMOXARIFADO", "TARBO_MAT.ESTOQUE", "TARBO_MAT.MATERIAL", "TARBO_MAT.GRUPO",
-                              "TARBO_MAT.FAMILIA", "TARBO_VEN.PRODUTO"})
+        for (const char* t : {"TARBO.DUAL",
+                              "TARBO_FIS.EMPRESA",
+                              "TARBO_FIS.CONTA_CONTABIL",
+                              "TARBO_FIS.INCONSISTENCIA_CONTABILIZACAO",
+                              "TARBO_FIN.TITULO_RECEBER",
+                              "TARBO_FIN.ESPECIE_TITULO",
+                              "TARBO_FIN.TITULO_PAGAR",
+                              "TARBO_FIN.CUSTO_TITULO_PAGAR",
+                              "TARBO_FIN.CONTA_CORRENTE",
+                              "TARBO_FIN.AGENCIA",
+                              "TARBO_FIN.BANCO",
+                              "TARBO_FIN.SALDO_CONTA",
+                              "TARBO_GER.EMPENHO",
+                              "TARBO_GER.GRUPO_EMPENHO",
+                              "TARBO_MAT.ALMOXARIFADO",
+                              "TARBO_MAT.ESTOQUE",
+                              "TARBO_MAT.MATERIAL",
+                              "TARBO_MAT.GRUPO",
+                              "TARBO_MAT.FAMILIA",
+                              "TARBO_VEN.PRODUTO"})
             g.push_back({"SELECT", t});
         // The error window empties the recorded inconsistencies once it has listed them;
         // a session may look at its own pending ones (session-private).
@@ -377,18 +380,17 @@ const std::vector<GrantDdl>& ApplicationGrants()
         for (const char* t : {"TARBO.TARBO_SESSION", "TARBO.CLAUSULA_IN"})
             for (const char* p : {"SELECT", "INSERT", "UPDATE", "DELETE"}) g.push_back({p, t});
         // The routines, by package where they have one.
-        for (const char* r : {"TARBO.PKG_TARBO", "TARBO.SET_NLS_PARAMETERS", "TARBO.PKG_ERRO", "TARBO.PERMISSAO_EMPRESA",
-                              "TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL", "TARBO_FIN.PKG_TITULO_RECEBER",
-                              "TARBO_FIN.PKG_TITULO_PAGAR", "TARBO_FIN.SALDO_ANTERIOR", "TARBO_MAT.CUSTO_MEDIO",
-                              "TARBO_MAT.ESTOQUE_ATUAL_ALMOXARIFADO"})
+        for (const char* r :
+             {"TARBO.PKG_TARBO", "TARBO.SET_NLS_PARAMETERS", "TARBO.PKG_ERRO", "TARBO.PERMISSAO_EMPRESA",
+              "TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL", "TARBO_FIN.PKG_TITULO_RECEBER", "TARBO_FIN.PKG_TITULO_PAGAR",
+              "TARBO_FIN.SALDO_ANTERIOR", "TARBO_MAT.CUSTO_MEDIO", "TARBO_MAT.ESTOQUE_ATUAL_ALMOXARIFADO"})
             g.push_back({"EXECUTE", r});
         return g;
     }();
     return grants;
 }
 
-const std::vector<ErrorMessage>& ErrorMessages()
-{
+const std::vector<ErrorMessage>& ErrorMessages() {
     static const std::vector<ErrorMessage> messages = {
         {"ORA-00001", "Já existe um registro com esta chave.\nVerifique os dados informados."},
         {"ORA-00054", "O registro está sendo alterado por outro usuário.\nTente novamente em instantes."},

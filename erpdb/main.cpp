@@ -76,8 +76,7 @@ struct Args {
 };
 
 Args Parse(int argc, char** argv, int from, const std::vector<std::string>& valued,
-           const std::vector<std::string>& flags)
-{
+           const std::vector<std::string>& flags) {
     Args a;
     bool options = true;
     for (int i = from; i < argc; ++i) {
@@ -103,8 +102,7 @@ Args Parse(int argc, char** argv, int from, const std::vector<std::string>& valu
     return a;
 }
 
-int64_t IntOption(const Args& a, const std::string& name, int64_t fallback)
-{
+int64_t IntOption(const Args& a, const std::string& name, int64_t fallback) {
     auto it = a.options.find(name);
     if (it == a.options.end()) return fallback;
     int64_t v = 0;
@@ -112,8 +110,7 @@ int64_t IntOption(const Args& a, const std::string& name, int64_t fallback)
     return v;
 }
 
-bool FolderIsEmpty(const std::string& dir)
-{
+bool FolderIsEmpty(const std::string& dir) {
     std::error_code ec;
     if (!fs::exists(dir, ec)) return true;
     if (!fs::is_directory(dir, ec)) throw core::Exception(dir + " is not a folder");
@@ -124,8 +121,7 @@ bool FolderIsEmpty(const std::string& dir)
 
 // Copies the folder's database to the PostgreSQL database `url` names, with the logins'
 // passwords of the folder's credentials files; prints the server name users log in with.
-void PutOnServer(const std::string& dir, const std::string& url, bool replace)
-{
+void PutOnServer(const std::string& dir, const std::string& url, bool replace) {
     const std::string database = dbe::pgcatalog::DatabaseOf(url);
     if (database.empty()) throw UsageError("--server must name a database (postgresql://.../NAME or dbname=NAME)");
     dbe::pgcatalog::CopyOptions o;
@@ -139,8 +135,7 @@ void PutOnServer(const std::string& dir, const std::string& url, bool replace)
     std::cout << "On the PostgreSQL server: SERVER NAME=" << server << "\n";
 }
 
-int Create(int argc, char** argv)
-{
+int Create(int argc, char** argv) {
     Args a = Parse(argc, argv, 2, {"--user", "--server"}, {});
     if (a.positional.size() != 1) throw UsageError("create needs one folder");
     const std::string dir = a.positional[0];
@@ -159,16 +154,15 @@ int Create(int argc, char** argv)
 class ProgressLine {
 public:
     ProgressLine() : start_(std::chrono::steady_clock::now()), tty_(isatty(2) != 0) {}
-    ~ProgressLine()
-    {
+    ~ProgressLine() {
         if (shown_ && tty_) std::cerr << "\n";
     }
-    void operator()(const std::string& table, int64_t done, int64_t total)
-    {
+    void operator()(const std::string& table, int64_t done, int64_t total) {
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         if (elapsed < 1.0) return;
         char line[160];
-        if (table == "indexes") std::snprintf(line, sizeof line, "erpdb: %5.1fs indexes %s", elapsed, done ? "done" : "...");
+        if (table == "indexes")
+            std::snprintf(line, sizeof line, "erpdb: %5.1fs indexes %s", elapsed, done ? "done" : "...");
         else
             std::snprintf(line, sizeof line, "erpdb: %5.1fs %s %lld/%lld rows", elapsed, table.c_str(),
                           static_cast<long long>(done), static_cast<long long>(std::max(done, total)));
@@ -186,8 +180,7 @@ private:
     bool shown_ = false;
 };
 
-int Demo(int argc, char** argv)
-{
+int Demo(int argc, char** argv) {
     Args a = Parse(argc, argv, 2, {"--scale", "--seed", "--date", "--server"}, {"--force", "--inconsistent"});
     if (a.positional.size() != 1) throw UsageError("demo needs one folder");
     const std::string dir = a.positional[0];
@@ -221,8 +214,8 @@ int Demo(int argc, char** argv)
         int64_t titles = 0;
         for (const auto& [t, n] : r.rows)
             if (t == "tarbo_fin.titulo_receber") titles = n;
-        std::cout << "Demo database created in " << dir << " (scale " << o.scale << ", seed " << o.seed << "): "
-                  << titles << " receivable titles, " << seconds << " s\n"
+        std::cout << "Demo database created in " << dir << " (scale " << o.scale << ", seed " << o.seed
+                  << "): " << titles << " receivable titles, " << seconds << " s\n"
                   << "Users:";
         for (const auto& c : logins) std::cout << " " << c.userName;
         std::cout << "; credentials in " << CredentialsPath(dir) << "\n";
@@ -242,8 +235,7 @@ int Demo(int argc, char** argv)
 
 // ------------------------------------------------------------------------- sql
 
-std::string PromptPassword(const std::string& user)
-{
+std::string PromptPassword(const std::string& user) {
     FILE* tty = std::fopen("/dev/tty", "r+");
     if (!tty) throw core::Exception("no password for " + user + ": set ERPDB_PASSWORD or run on a terminal");
     int fd = fileno(tty);
@@ -265,14 +257,12 @@ std::string PromptPassword(const std::string& user)
     return pw;
 }
 
-std::string Csv(const std::string& s)
-{
+std::string Csv(const std::string& s) {
     if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
     return "\"" + core::ReplaceAll(s, "\"", "\"\"") + "\"";
 }
 
-std::string Text(const dbe::Value& v)
-{
+std::string Text(const dbe::Value& v) {
     switch (v.kind) {
     case dbe::Value::Kind::Null: return "";
     case dbe::Value::Kind::Integer: return std::to_string(v.i);
@@ -286,8 +276,7 @@ std::string Text(const dbe::Value& v)
     }
 }
 
-int Sql(int argc, char** argv)
-{
+int Sql(int argc, char** argv) {
     Args a = Parse(argc, argv, 2, {"--user", "--timeout", "--server"}, {});
     const int64_t timeout = IntOption(a, "--timeout", 0);
     if (timeout < 0 || timeout > 86400) throw UsageError("--timeout must be between 0 and 86400 seconds");
@@ -309,9 +298,12 @@ int Sql(int argc, char** argv)
         user = creds.userName;
     }
     std::string password;
-    if (const std::string env = core::Env("ERPDB_PASSWORD"); !env.empty()) password = env;
-    else if (FindCredentials(dir, user, creds)) password = creds.password;
-    else password = PromptPassword(user);
+    if (const std::string env = core::Env("ERPDB_PASSWORD"); !env.empty())
+        password = env;
+    else if (FindCredentials(dir, user, creds))
+        password = creds.password;
+    else
+        password = PromptPassword(user);
 
     dbe::ParamList params;
     params.set("SERVER NAME", server);
@@ -344,14 +336,14 @@ int Sql(int argc, char** argv)
 
 // ------------------------------------------------------------------------- grants
 
-int Grants(int argc, char** argv)
-{
+int Grants(int argc, char** argv) {
     Args a = Parse(argc, argv, 2, {}, {});
     if (a.positional.size() != 1) throw UsageError("grants needs one folder");
     const std::string dir = a.positional[0];
     if (!IsDatabaseFolder(dir)) throw core::Exception("not a database folder (no sys.db): " + dir);
     std::cout << "GRANTEE,PRIVILEGE,OBJECT\n";
-    for (const auto& g : dbe::catalog::Grants(dir)) std::cout << g.grantee << "," << g.privilege << "," << g.object << "\n";
+    for (const auto& g : dbe::catalog::Grants(dir))
+        std::cout << g.grantee << "," << g.privilege << "," << g.object << "\n";
     return 0;
 }
 
@@ -361,8 +353,7 @@ int Grants(int argc, char** argv)
 // routines, the session-private tables and the declared column types.
 class Definitions {
 public:
-    Definitions()
-    {
+    Definitions() {
         sqlite3_open(":memory:", &db_);
         for (const auto& s : Schemas()) {
             exec("ATTACH DATABASE ':memory:' AS " + s.name);
@@ -373,8 +364,7 @@ public:
     }
     ~Definitions() { sqlite3_close(db_); }
 
-    dbe::TranslateContext context()
-    {
+    dbe::TranslateContext context() {
         dbe::TranslateContext c;
         c.routine = [this](const std::string& name) -> const dbe::RoutineInfo* {
             auto it = routines_.find(name);
@@ -386,8 +376,8 @@ public:
             return false;
         };
         c.columnType = [this](const std::string& schema, const std::string& table, const std::string& column) {
-            std::string sql = "SELECT upper(type) FROM pragma_table_info(?1" + std::string(schema.empty() ? ")" : ", ?2)") +
-                              " WHERE upper(name) = ?3";
+            std::string sql = "SELECT upper(type) FROM pragma_table_info(?1" +
+                              std::string(schema.empty() ? ")" : ", ?2)") + " WHERE upper(name) = ?3";
             sqlite3_stmt* st = nullptr;
             std::string type;
             std::string schemaLower = core::LowerAscii(schema);
@@ -405,8 +395,7 @@ public:
     }
 
 private:
-    static std::string Qualified(const std::string& ddl, const std::string& schema)
-    {
+    static std::string Qualified(const std::string& ddl, const std::string& schema) {
         return core::ReplaceAll(ddl, "CREATE TABLE ", "CREATE TABLE " + schema + ".");
     }
     void exec(const std::string& sql) { sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
@@ -415,8 +404,7 @@ private:
     std::map<std::string, dbe::RoutineInfo> routines_;
 };
 
-int Translate(int argc, char** argv)
-{
+int Translate(int argc, char** argv) {
     Args a = Parse(argc, argv, 2, {}, {"--postgres"});
     if (a.positional.size() != 1) throw UsageError("translate needs one statement");
     Definitions defs;
@@ -428,8 +416,7 @@ int Translate(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // --help anywhere among the options: the usage on stdout, success.
     for (int i = 1; i < argc && std::string(argv[i]) != "--"; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {

@@ -22,8 +22,7 @@ std::optional<std::string> BatchOptions::ParseInt(const std::string& option, con
     const char* first = value.data();
     const char* last = first + value.size();
     const auto [end, ec] = std::from_chars(first, last, out);
-    if (value.empty() || ec != std::errc() || end != last)
-        return option + ": '" + value + "' is not a whole number";
+    if (value.empty() || ec != std::errc() || end != last) return option + ": '" + value + "' is not a whole number";
     return std::nullopt;
 }
 
@@ -77,20 +76,30 @@ bool BatchOptions::Take(const std::string& option, const std::function<std::stri
         enabled = true;
         return true;
     }
-    if (option == "--empresa") number(empresa);
-    else if (option == "--empresa-local") number(empresaLocal);
-    else if (option == "--inicio") date(inicio);
-    else if (option == "--fim") date(fim);
-    else if (option == "--base") date(base);
-    else if (option == "--almoxarifados") RefuseIf(ParseList(option, next(), almoxarifados));
-    else if (option == "--ocultar-saldo-zero") ocultarSaldoZero = true;
+    if (option == "--empresa")
+        number(empresa);
+    else if (option == "--empresa-local")
+        number(empresaLocal);
+    else if (option == "--inicio")
+        date(inicio);
+    else if (option == "--fim")
+        date(fim);
+    else if (option == "--base")
+        date(base);
+    else if (option == "--almoxarifados")
+        RefuseIf(ParseList(option, next(), almoxarifados));
+    else if (option == "--ocultar-saldo-zero")
+        ocultarSaldoZero = true;
     else if (option == "--idioma") {
         int v = 0;
         RefuseIf(ParseLanguage(next(), v));
         idioma = v;
-    } else if (option == "--pdf") pdf = next();
-    else if (option == "--preview-png") previewPng = next();
-    else return false;
+    } else if (option == "--pdf")
+        pdf = next();
+    else if (option == "--preview-png")
+        previewPng = next();
+    else
+        return false;
     given_ = true;
     return true;
 }

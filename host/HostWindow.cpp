@@ -64,12 +64,21 @@ SessionParams HostWindow::sessionParams() const {
 
 void HostWindow::updateStatus() {
     const int lang = cfg_.language >= 1 && cfg_.language <= 3 ? cfg_.language : 1;
-    info_->setText(QString::fromStdString("<h2>ERP — Contabilidade</h2>"
-                                          "<p>Banco de dados: <b>" + cfg_.dbFolder + "</b><br>"
-                                          "Usuário: <b>" + cfg_.userName + "</b><br>"
-                                          "Empresa: <b>" + std::to_string(cfg_.company) + "</b><br>"
-                                          "Idioma do relatório: <b>" + kLanguageNames[lang - 1] + "</b></p>"
-                                          "<p>Relatórios &gt; Balanço Patrimonial (Financeiro)</p>"));
+    info_->setText(
+        QString::fromStdString("<h2>ERP — Contabilidade</h2>"
+                               "<p>Banco de dados: <b>" +
+                               cfg_.dbFolder +
+                               "</b><br>"
+                               "Usuário: <b>" +
+                               cfg_.userName +
+                               "</b><br>"
+                               "Empresa: <b>" +
+                               std::to_string(cfg_.company) +
+                               "</b><br>"
+                               "Idioma do relatório: <b>" +
+                               kLanguageNames[lang - 1] +
+                               "</b></p>"
+                               "<p>Relatórios &gt; Balanço Patrimonial (Financeiro)</p>"));
 }
 
 bool HostWindow::Synchronise() {

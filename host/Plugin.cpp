@@ -35,7 +35,8 @@ bool Plugin::Load(const std::string& path) {
         return false;
     }
     dbSync_ = reinterpret_cast<DBSyncFn>(dlsym(lib_, "DBSync"));
-    exReport_ = reinterpret_cast<Ex_F_RBalancoPatrimonialFinanceiroFn>(dlsym(lib_, "Ex_F_RBalancoPatrimonialFinanceiro"));
+    exReport_ =
+        reinterpret_cast<Ex_F_RBalancoPatrimonialFinanceiroFn>(dlsym(lib_, "Ex_F_RBalancoPatrimonialFinanceiro"));
     libExit_ = reinterpret_cast<LibExitFn>(dlsym(lib_, "LibExit"));
     if (!dbSync_ || !exReport_ || !libExit_) {
         error_ = path + ": the exports DBSync, Ex_F_RBalancoPatrimonialFinanceiro and LibExit are required";

@@ -99,18 +99,22 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) UsageError("option " + a + " needs a value");
             return argv[++i];
         };
-        if (a == "--db") cfg.dbFolder = next();
-        else if (a == "--user") cfg.userName = next();
+        if (a == "--db")
+            cfg.dbFolder = next();
+        else if (a == "--user")
+            cfg.userName = next();
         else if (a == "--company") {
             if (auto fault = BatchOptions::ParseInt(a, next(), cfg.company)) UsageError(*fault);
         } else if (a == "--language") {
             const std::string v = next();
             if (BatchOptions::ParseLanguage(v, cfg.language))
                 UsageError("--language: unknown language '" + v + "' (1 Portuguese, 2 Spanish, 3 English)");
-        }
-        else if (a == "--plugin") pluginPath = next();
-        else if (a == "--open-report") openReport = true;
-        else if (a == "--screenshot") screenshot = next();
+        } else if (a == "--plugin")
+            pluginPath = next();
+        else if (a == "--open-report")
+            openReport = true;
+        else if (a == "--screenshot")
+            screenshot = next();
         else if (a == "--password") {
             std::cerr << "erphost: the password is never taken from the command line; use ERPDB_PASSWORD\n";
             return 2;
@@ -165,9 +169,9 @@ int main(int argc, char** argv) {
     }
     if (password.empty()) {
         bool ok = false;
-        const QString pw = QInputDialog::getText(nullptr, "ERP — Login",
-                                                 QString::fromStdString("Senha de " + cfg.userName + ":"),
-                                                 QLineEdit::Password, QString(), &ok);
+        const QString pw =
+            QInputDialog::getText(nullptr, "ERP — Login", QString::fromStdString("Senha de " + cfg.userName + ":"),
+                                  QLineEdit::Password, QString(), &ok);
         if (!ok) return 1;
         password = pw.toStdString();
     }
@@ -210,8 +214,7 @@ int main(int argc, char** argv) {
         }
         window.show();
         window.Synchronise();
-        if (openReport || !screenshot.empty())
-            QTimer::singleShot(0, &window, [&window] { window.OpenReport(false); });
+        if (openReport || !screenshot.empty()) QTimer::singleShot(0, &window, [&window] { window.OpenReport(false); });
         if (!screenshot.empty()) {
             QTimer::singleShot(1500, &window, [&] {
                 QScreen* screen = QGuiApplication::primaryScreen();

@@ -8,9 +8,9 @@
 //
 // --db is a database folder or a PostgreSQL server name (postgresql://..., host=...).
 // The password comes from ERPDB_PASSWORD, else from the credentials file of the folder
-// (--credentials DIR for a server: the folder erpdb wrote them to); it is never printed. --time writes the time spent opening and reading the statements to
-// stderr ("chain_seconds=..." wall clock, "chain_cpu_seconds=..." processor time), for the
-// benchmark script.
+// (--credentials DIR for a server: the folder erpdb wrote them to); it is never printed. --time writes the time spent
+// opening and reading the statements to stderr ("chain_seconds=..." wall clock, "chain_cpu_seconds=..." processor
+// time), for the benchmark script.
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -68,13 +68,25 @@ Options Parse(int argc, char** argv) {
             if (i + 1 >= argc) Usage(a + " needs a value");
             return argv[++i];
         };
-        if (a == "--db") { o.dir = value(); have[0] = true; }
-        else if (a == "--empresa") { o.p.codigoEmpresa = Number(a, value()); have[1] = true; }
-        else if (a == "--empresa-local") { o.p.codigoEmpresaLocal = Number(a, value()); have[2] = true; }
-        else if (a == "--inicio") { o.p.dataInicial = Date(a, value()); have[3] = true; }
-        else if (a == "--fim") { o.p.dataFinal = Date(a, value()); have[4] = true; }
-        else if (a == "--base") { o.p.dataBase = Date(a, value()); have[5] = true; }
-        else if (a == "--almoxarifados") {
+        if (a == "--db") {
+            o.dir = value();
+            have[0] = true;
+        } else if (a == "--empresa") {
+            o.p.codigoEmpresa = Number(a, value());
+            have[1] = true;
+        } else if (a == "--empresa-local") {
+            o.p.codigoEmpresaLocal = Number(a, value());
+            have[2] = true;
+        } else if (a == "--inicio") {
+            o.p.dataInicial = Date(a, value());
+            have[3] = true;
+        } else if (a == "--fim") {
+            o.p.dataFinal = Date(a, value());
+            have[4] = true;
+        } else if (a == "--base") {
+            o.p.dataBase = Date(a, value());
+            have[5] = true;
+        } else if (a == "--almoxarifados") {
             std::stringstream ss(value());
             std::string item;
             while (std::getline(ss, item, ',')) {
@@ -83,15 +95,19 @@ Options Parse(int argc, char** argv) {
                 o.almoxarifados.push_back(code);
             }
             have[6] = true;
-        }
-        else if (a == "--ocultar-saldo-zero") o.p.ocultarSaldoZero = true;
-        else if (a == "--user") o.user = value();
-        else if (a == "--credentials") o.credentials = value();
-        else if (a == "--time") o.time = true;
-        else Usage("unknown option " + a);
+        } else if (a == "--ocultar-saldo-zero")
+            o.p.ocultarSaldoZero = true;
+        else if (a == "--user")
+            o.user = value();
+        else if (a == "--credentials")
+            o.credentials = value();
+        else if (a == "--time")
+            o.time = true;
+        else
+            Usage("unknown option " + a);
     }
-    static const char* const names[] = {"--db", "--empresa", "--empresa-local", "--inicio",
-                                        "--fim", "--base", "--almoxarifados"};
+    static const char* const names[] = {"--db",  "--empresa", "--empresa-local", "--inicio",
+                                        "--fim", "--base",    "--almoxarifados"};
     for (int k = 0; k < 7; ++k)
         if (!have[k]) Usage(std::string("missing ") + names[k]);
     if (o.credentials.empty()) o.credentials = o.dir;
@@ -106,16 +122,16 @@ std::string CsvText(const std::string& s) {
 std::string CsvValue(const dbe::Value& v) {
     char buf[64];
     switch (v.kind) {
-        case dbe::Value::Kind::Null: return {};
-        case dbe::Value::Kind::Integer: return std::to_string(v.i);
-        case dbe::Value::Kind::Float: {
-            // Shortest text that reads back as the same double, '.' as decimal point.
-            auto r = std::to_chars(buf, buf + sizeof buf, v.f);
-            return std::string(buf, r.ptr);
-        }
-        case dbe::Value::Kind::Date:
-        case dbe::Value::Kind::Text: return CsvText(v.s);
-        case dbe::Value::Kind::Blob: return "<blob>";
+    case dbe::Value::Kind::Null: return {};
+    case dbe::Value::Kind::Integer: return std::to_string(v.i);
+    case dbe::Value::Kind::Float: {
+        // Shortest text that reads back as the same double, '.' as decimal point.
+        auto r = std::to_chars(buf, buf + sizeof buf, v.f);
+        return std::string(buf, r.ptr);
+    }
+    case dbe::Value::Kind::Date:
+    case dbe::Value::Kind::Text: return CsvText(v.s);
+    case dbe::Value::Kind::Blob: return "<blob>";
     }
     return {};
 }
@@ -140,8 +156,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--print-sql") {
         const std::string which = argv[2];
         const char* sql = which == "relatorio" ? SQL_QR_RELATORIO
-                        : which == "estoque"   ? SQL_QR_ESTOQUE
-                        : which == "passivo"   ? SQL_QR_PASSIVO
+                          : which == "estoque" ? SQL_QR_ESTOQUE
+                          : which == "passivo" ? SQL_QR_PASSIVO
                                                : nullptr;
         if (!sql) Usage("--print-sql: relatorio, estoque or passivo");
         std::cout << sql << "\n";

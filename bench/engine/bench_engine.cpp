@@ -58,9 +58,10 @@ int main(int argc, char** argv) {
     cat::SetUser(dir, "LOGON", "logon");  // the default iterations, as every real user has
     cat::Exec(dir, "tarbo_fin",
               "CREATE TABLE titulo (SEQ INTEGER PRIMARY KEY, VALOR NUMBER, EMISSAO DATE, NOME VARCHAR2(40));"
-              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) +
-              ") INSERT INTO titulo SELECT i, (i % 1000) * 1.25, date('2024-01-01', '+' || (i % 365) || ' days') ||"
-              " ' 00:00:00', 'Titulo ' || i FROM n;");
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                  std::to_string(rows) +
+                  ") INSERT INTO titulo SELECT i, (i % 1000) * 1.25, date('2024-01-01', '+' || (i % 365) || ' days') ||"
+                  " ' 00:00:00', 'Titulo ' || i FROM n;");
     cat::PutRoutine(dir, "TARBO_FIN.PKG_TITULO.VALOR_ATUALIZADO", "FUNCTION", "P_VALOR,P_DATA",
                     "SELECT CASE WHEN :P_DATA < '2024-07-01 00:00:00' THEN :P_VALOR * 1.1 ELSE :P_VALOR END FROM dual");
 
@@ -216,7 +217,8 @@ int main(int argc, char** argv) {
             dbe::Cancel(h);
         });
         try {
-            auto st = c.prepare("with recursive r(n) as (select 1 union all select n + 1 from r) select count(*) from r");
+            auto st =
+                c.prepare("with recursive r(n) as (select 1 union all select n + 1 from r) select count(*) from r");
             st->execute();
         } catch (const dbe::Error&) {
         }

@@ -26,15 +26,13 @@ struct Measure {
     bool ok = false;
 };
 
-double CpuOfChildren()
-{
+double CpuOfChildren() {
     rusage u{};
     getrusage(RUSAGE_CHILDREN, &u);
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
 
-Measure Fill(int scale, const std::string& dir)
-{
+Measure Fill(int scale, const std::string& dir) {
     Measure m;
     m.scale = scale;
     const std::string scaleText = std::to_string(scale);
@@ -63,14 +61,15 @@ Measure Fill(int scale, const std::string& dir)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::vector<int> scales;
     bool keep = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--keep") keep = true;
-        else scales.push_back(std::atoi(a.c_str()));
+        if (a == "--keep")
+            keep = true;
+        else
+            scales.push_back(std::atoi(a.c_str()));
     }
     if (scales.empty()) scales = {1, 10, 100};
 

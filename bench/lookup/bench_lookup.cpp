@@ -40,12 +40,15 @@ namespace {
 const int kSizes[] = {1000, 1000000};
 const char* const kLookups[] = {"PesquisaGlobal5", "PesquisaGlobal2", "PesquisaGlobal5Report", "PesquisaGlobal"};
 
-const char* const kMateriais = "SELECT codigo_material \"Código\", descricao \"Descrição\" "
-                               "FROM tarbo_mat.material WHERE ativo = 1 ORDER BY codigo_material";
-const char* const kMarcaveis = "SELECT 0 SEL, codigo_material \"Código\", descricao \"Descrição\", ativo "
-                               "FROM tarbo_mat.material ORDER BY codigo_material";
-const char* const kComPesquisa = "select codigo_material \"Código\", descricao \"Descrição\" from tarbo_mat.material "
-                                 "where upper(descricao) like :WordSearch order by codigo_material";
+const char* const kMateriais =
+    "SELECT codigo_material \"Código\", descricao \"Descrição\" "
+    "FROM tarbo_mat.material WHERE ativo = 1 ORDER BY codigo_material";
+const char* const kMarcaveis =
+    "SELECT 0 SEL, codigo_material \"Código\", descricao \"Descrição\", ativo "
+    "FROM tarbo_mat.material ORDER BY codigo_material";
+const char* const kComPesquisa =
+    "select codigo_material \"Código\", descricao \"Descrição\" from tarbo_mat.material "
+    "where upper(descricao) like :WordSearch order by codigo_material";
 
 // Peak resident memory of this process image, in KiB.
 long PeakKib() {
@@ -69,7 +72,7 @@ void Build(const std::string& dir, int rows) {
 }
 
 struct Figures {
-    double ms = 0;        // best time from the call to the first rows shown
+    double ms = 0;  // best time from the call to the first rows shown
     double medianMs = 0;
     int fetched = 0;      // rows the query had read when they were shown
     double searchMs = 0;  // best time of a search matching every row, until its rows show
@@ -118,12 +121,18 @@ Figures Measure(const std::string& lookup, const std::string& dir, int repeats) 
         auto* d = new TF_PesquisaGlobal5();
         shownQuery = &d->Query;
         call = [d] { d->Open(kMateriais, 1, 2, 3, pgWordSearch, "Código"); };
-        search = [d, typed](ui::Form& f) { typed(f); d->B_LocalizaClick(d); };
+        search = [d, typed](ui::Form& f) {
+            typed(f);
+            d->B_LocalizaClick(d);
+        };
     } else if (lookup == "PesquisaGlobal2") {
         auto* d = new TF_PesquisaGlobal2();
         shownQuery = &d->Query;
         call = [d] { d->Open(kMateriais, 1, 2, 1, pgWordSearch); };
-        search = [d, typed](ui::Form& f) { typed(f); d->B_PesquisaClick(d); };
+        search = [d, typed](ui::Form& f) {
+            typed(f);
+            d->B_PesquisaClick(d);
+        };
     } else if (lookup == "PesquisaGlobal5Report") {
         auto* d = new TF_PesquisaGlobal5Report();
         shownQuery = &d->Query;
@@ -132,7 +141,10 @@ Figures Measure(const std::string& lookup, const std::string& dir, int repeats) 
             d->parametrosPesquisa.utilizaMultiplasSelecao = true;
             d->Open();
         };
-        search = [d, typed](ui::Form& f) { typed(f); d->B_LocalizaClick(d); };
+        search = [d, typed](ui::Form& f) {
+            typed(f);
+            d->B_LocalizaClick(d);
+        };
     } else {
         auto* d = new TF_PesquisaGlobal();
         shownQuery = &d->Query;
@@ -141,7 +153,10 @@ Figures Measure(const std::string& lookup, const std::string& dir, int repeats) 
             d->WordSearch = true;
             d->Open();
         };
-        search = [d, typed](ui::Form& f) { typed(f); d->B_PesquisaClick(d); };
+        search = [d, typed](ui::Form& f) {
+            typed(f);
+            d->B_PesquisaClick(d);
+        };
     }
 
     std::vector<double> times;
@@ -169,8 +184,8 @@ int Child(const std::string& lookup, const std::string& dir, int repeats) {
 
 // Starts this program again as a child measuring one lookup at one size.
 Figures RunChild(const std::string& self, const std::string& lookup, const std::string& dir, int repeats) {
-    const std::string cmd = "'" + self + "' --child " + lookup + " '" + dir + "' " + std::to_string(repeats) +
-                            " 2>/dev/null";
+    const std::string cmd =
+        "'" + self + "' --child " + lookup + " '" + dir + "' " + std::to_string(repeats) + " 2>/dev/null";
     Figures f;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         if (std::fscanf(p, "%lf %lf %d %lf %d %ld", &f.ms, &f.medianMs, &f.fetched, &f.searchMs, &f.searchFetched,
@@ -188,11 +203,14 @@ int main(int argc, char** argv) {
     int repeats = 15;
     std::string keep;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::string(argv[i]) == "--repeats") repeats = std::max(1, std::atoi(argv[i + 1]));
-        else if (std::string(argv[i]) == "--keep") keep = argv[i + 1];
+        if (std::string(argv[i]) == "--repeats")
+            repeats = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::string(argv[i]) == "--keep")
+            keep = argv[i + 1];
     }
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const fs::path root = keep.empty() ? fs::temp_directory_path() / ("bench_lookup_" + std::to_string(getpid())) : fs::path(keep);
+    const fs::path root =
+        keep.empty() ? fs::temp_directory_path() / ("bench_lookup_" + std::to_string(getpid())) : fs::path(keep);
 
     std::map<int, std::string> dirs;
     for (int size : kSizes) {
@@ -218,13 +236,15 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("Each lookup opened over N rows: time until its grid shows the first rows, best (median)\n"
-                "of %d calls; rows the query had read by then; a search matching every row, until its\n"
-                "rows show, and the rows read; peak memory of the process.\n\n", repeats);
-    std::printf("%-22s %16s %16s %6s %6s %9s %9s %6s %6s %9s %9s %6s %6s\n", "", "open ms 1k", "open ms 1M",
-                "read", "read", "search ms", "search ms", "read", "read", "peak KiB", "peak KiB", "time", "mem");
-    std::printf("%-22s %16s %16s %6s %6s %9s %9s %6s %6s %9s %9s %6s %6s\n", "lookup", "best (median)",
-                "best (median)", "1k", "1M", "1k", "1M", "1k", "1M", "1k", "1M", "1M/1k", "1M/1k");
+    std::printf(
+        "Each lookup opened over N rows: time until its grid shows the first rows, best (median)\n"
+        "of %d calls; rows the query had read by then; a search matching every row, until its\n"
+        "rows show, and the rows read; peak memory of the process.\n\n",
+        repeats);
+    std::printf("%-22s %16s %16s %6s %6s %9s %9s %6s %6s %9s %9s %6s %6s\n", "", "open ms 1k", "open ms 1M", "read",
+                "read", "search ms", "search ms", "read", "read", "peak KiB", "peak KiB", "time", "mem");
+    std::printf("%-22s %16s %16s %6s %6s %9s %9s %6s %6s %9s %9s %6s %6s\n", "lookup", "best (median)", "best (median)",
+                "1k", "1M", "1k", "1M", "1k", "1M", "1k", "1M", "1M/1k", "1M/1k");
     bool ok = true;
     double worstTime = 0, worstMem = 0;
     for (const char* lookup : kLookups) {

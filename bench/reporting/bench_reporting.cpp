@@ -58,8 +58,7 @@ void Fill(const std::string& dir, int rows) {
     std::mt19937 rng(20240305);
     const char* kinds[] = {"LANCAMENTO", "NOTA FISCAL ENTRADA", "NOTA FISCAL SAIDA", "BAIXA TITULO", "ESTOQUE"};
     const char* causes[] = {"Conta contábil não encontrada para o evento",
-                            "Centro de custo obrigatório não informado no lançamento",
-                            "Histórico padrão inexistente",
+                            "Centro de custo obrigatório não informado no lançamento", "Histórico padrão inexistente",
                             "Período contábil encerrado para a data do documento"};
     std::ostringstream sql;
     sql << "BEGIN;\n";
@@ -228,8 +227,10 @@ int main(int argc, char** argv) {
     bool keep = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--rows" && i + 1 < argc) rows = std::atoi(argv[++i]);
-        else if (a == "--keep") keep = true;
+        if (a == "--rows" && i + 1 < argc)
+            rows = std::atoi(argv[++i]);
+        else if (a == "--keep")
+            keep = true;
         else {
             std::fprintf(stderr, "usage: bench_reporting [--rows N] [--keep]\n");
             return 2;
@@ -265,8 +266,9 @@ int main(int argc, char** argv) {
     std::printf("layout only/ReportLab: work time %.2f, work CPU %.2f\n", ratio(layout, reportlab, "ms"),
                 ratio(layout, reportlab, "cpu_ms"));
     const double first = Field(preview.out, "first_ms"), total = Field(preview.out, "total_ms");
-    std::printf("preview: page 1 on screen after %.1f ms of a %.1f ms generation (%d pages): ratio %.3f (goal < 0.20)\n",
-                first, total, static_cast<int>(Field(preview.out, "pages")), first / total);
+    std::printf(
+        "preview: page 1 on screen after %.1f ms of a %.1f ms generation (%d pages): ratio %.3f (goal < 0.20)\n", first,
+        total, static_cast<int>(Field(preview.out, "pages")), first / total);
     if (!keep) fs::remove_all(dir);
     return 0;
 }

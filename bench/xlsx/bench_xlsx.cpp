@@ -112,11 +112,11 @@ void QueryOnly(const std::string& dir) {
         for (int c = 0; c < s.query.FieldCount(); ++c) {
             db::Field& f = s.query.Fields(c);
             switch (f.DataType()) {
-                case db::FieldType::Float: sum += f.AsFloat(); break;
-                case db::FieldType::Integer: sum += f.AsInteger(); break;
-                case db::FieldType::Date:
-                case db::FieldType::DateTime: sum += f.AsDateTime(); break;
-                default: sum += static_cast<double>(f.DisplayText().size()); break;
+            case db::FieldType::Float: sum += f.AsFloat(); break;
+            case db::FieldType::Integer: sum += f.AsInteger(); break;
+            case db::FieldType::Date:
+            case db::FieldType::DateTime: sum += f.AsDateTime(); break;
+            default: sum += static_cast<double>(f.DisplayText().size()); break;
             }
         }
     if (sum < 0) std::puts("");
@@ -139,11 +139,11 @@ void ExportXlsx(const std::string& dir, const std::string& out) {
         for (int c = 0; c < q.FieldCount(); ++c) {
             db::Field& f = q.Fields(c);
             switch (f.DataType()) {
-                case db::FieldType::Float: sheet.WriteNumber(c, r, f.AsFloat()); break;
-                case db::FieldType::Integer: sheet.WriteInteger(c, r, f.AsInteger()); break;
-                case db::FieldType::Date:
-                case db::FieldType::DateTime: sheet.WriteDateTime(c, r, f.AsDateTime()); break;
-                default: sheet.WriteText(c, r, f.DisplayText()); break;
+            case db::FieldType::Float: sheet.WriteNumber(c, r, f.AsFloat()); break;
+            case db::FieldType::Integer: sheet.WriteInteger(c, r, f.AsInteger()); break;
+            case db::FieldType::Date:
+            case db::FieldType::DateTime: sheet.WriteDateTime(c, r, f.AsDateTime()); break;
+            default: sheet.WriteText(c, r, f.DisplayText()); break;
             }
         }
     book.Save();
@@ -160,16 +160,17 @@ void ExportPlain(const std::string& dir, const std::string& out) {
     format_set_num_format(date, "dd/mm/yyyy");
     db::Query& q = s.query;
     q.First();
-    for (int c = 0; c < q.FieldCount(); ++c) worksheet_write_string(sheet, 0, c, q.Fields(c).DisplayName().c_str(), nullptr);
+    for (int c = 0; c < q.FieldCount(); ++c)
+        worksheet_write_string(sheet, 0, c, q.Fields(c).DisplayName().c_str(), nullptr);
     for (lxw_row_t r = 1; !q.Eof(); q.Next(), ++r)
         for (int c = 0; c < q.FieldCount(); ++c) {
             db::Field& f = q.Fields(c);
             switch (f.DataType()) {
-                case db::FieldType::Float: worksheet_write_number(sheet, r, c, f.AsFloat(), nullptr); break;
-                case db::FieldType::Integer: worksheet_write_number(sheet, r, c, f.AsInteger(), nullptr); break;
-                case db::FieldType::Date:
-                case db::FieldType::DateTime: worksheet_write_number(sheet, r, c, f.AsDateTime(), date); break;
-                default: worksheet_write_string(sheet, r, c, f.DisplayText().c_str(), nullptr); break;
+            case db::FieldType::Float: worksheet_write_number(sheet, r, c, f.AsFloat(), nullptr); break;
+            case db::FieldType::Integer: worksheet_write_number(sheet, r, c, f.AsInteger(), nullptr); break;
+            case db::FieldType::Date:
+            case db::FieldType::DateTime: worksheet_write_number(sheet, r, c, f.AsDateTime(), date); break;
+            default: worksheet_write_string(sheet, r, c, f.DisplayText().c_str(), nullptr); break;
             }
         }
     if (workbook_close(book) != LXW_NO_ERROR) throw std::runtime_error("workbook_close failed");
@@ -262,8 +263,7 @@ int main(int argc, char** argv) {
                     ours.cpu - query.cpu, plain.cpu - query.cpu, (ours.cpu - query.cpu) / (plain.cpu - query.cpu));
         std::printf("memory over query only: xlsx %+.1f MiB, plain %+.1f MiB\n", (ours.peakKb - query.peakKb) / 1024.0,
                     (plain.peakKb - query.peakKb) / 1024.0);
-        if (python)
-            std::printf("ratio xlsx / openpyxl: wall %.2f, cpu %.2f\n", ours.wall / py.wall, ours.cpu / py.cpu);
+        if (python) std::printf("ratio xlsx / openpyxl: wall %.2f, cpu %.2f\n", ours.wall / py.wall, ours.cpu / py.cpu);
     }
     if (writerOnly.size() > 1) {
         const auto& [r0, f0] = writerOnly.front();

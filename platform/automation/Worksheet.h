@@ -9,8 +9,8 @@ namespace automation {
 class Worksheet {
 public:
     explicit Worksheet(xlsx::Worksheet& sheet) : sheet_(sheet) {}
-    Column Columns(int index);           // automation::Error when index < 1
-    Cell Cells(int row, int column);     // automation::Error when either is < 1
+    Column Columns(int index);        // automation::Error when index < 1
+    Cell Cells(int row, int column);  // automation::Error when either is < 1
 
 private:
     xlsx::Worksheet& sheet_;

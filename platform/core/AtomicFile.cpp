@@ -31,17 +31,17 @@ mode_t CurrentUmask() {
 
 const char* Reason(int error) {
     switch (error) {
-        case ENOENT:
-        case ENOTDIR: return "a pasta não existe";
-        case EACCES:
-        case EPERM: return "sem permissão de gravação";
-        case EROFS: return "a pasta é somente leitura";
-        case ENOSPC:
-        case EDQUOT: return "não há espaço livre no disco";
-        case EFBIG: return "o arquivo ultrapassa o tamanho máximo permitido";
-        case EISDIR: return "o caminho informado é uma pasta";
-        case ENAMETOOLONG: return "o nome do arquivo é longo demais";
-        default: return nullptr;
+    case ENOENT:
+    case ENOTDIR: return "a pasta não existe";
+    case EACCES:
+    case EPERM: return "sem permissão de gravação";
+    case EROFS: return "a pasta é somente leitura";
+    case ENOSPC:
+    case EDQUOT: return "não há espaço livre no disco";
+    case EFBIG: return "o arquivo ultrapassa o tamanho máximo permitido";
+    case EISDIR: return "o caminho informado é uma pasta";
+    case ENAMETOOLONG: return "o nome do arquivo é longo demais";
+    default: return nullptr;
     }
 }
 
@@ -58,8 +58,8 @@ int SyncPath(const std::string& path, int flags) {
 
 std::string AtomicFile::ErrorText(const std::string& fileName, int error) {
     const char* reason = Reason(error);
-    return "Não foi possível gravar o arquivo \"" + fileName + "\": " +
-           (reason ? std::string(reason) : std::string(std::strerror(error))) + ".";
+    return "Não foi possível gravar o arquivo \"" + fileName +
+           "\": " + (reason ? std::string(reason) : std::string(std::strerror(error))) + ".";
 }
 
 void AtomicFile::Fail(const std::string& fileName, int error) {

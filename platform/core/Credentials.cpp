@@ -58,11 +58,16 @@ Credentials ParseCredentials(std::string_view text) {
         if (line.empty() || line[0] == '#' || line[0] == ';' || !SplitNameValue(line, name, value)) continue;
         name = UpperAscii(Trim(name));
         value = Trim(value);
-        if (name == "USER NAME") c.userName = value;
-        else if (name == "PASSWORD") c.password = value;
-        else if (name == "ROLE NAME") c.roleName = value;
-        else if (name == "ROLE PASSWORD") c.rolePassword = value;
-        else if (name == "SERVER NAME") c.serverName = value;
+        if (name == "USER NAME")
+            c.userName = value;
+        else if (name == "PASSWORD")
+            c.password = value;
+        else if (name == "ROLE NAME")
+            c.roleName = value;
+        else if (name == "ROLE PASSWORD")
+            c.rolePassword = value;
+        else if (name == "SERVER NAME")
+            c.serverName = value;
     }
     return c;
 }
@@ -73,7 +78,8 @@ Credentials ReadCredentials(const std::string& path, SharedFile shared, bool* pa
     if (fd.get() < 0) throw Exception("Cannot read the credentials file " + path + ": " + std::strerror(errno));
     // The mode of the file that was opened, not of whatever the name points to later.
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) throw Exception("Cannot read the credentials file " + path + ": " + std::strerror(errno));
+    if (::fstat(fd.get(), &st) != 0)
+        throw Exception("Cannot read the credentials file " + path + ": " + std::strerror(errno));
     if (!S_ISREG(st.st_mode)) throw Exception("The credentials file " + path + " is not a plain file");
     if (static_cast<size_t>(st.st_size) > kMaxFileBytes)
         throw Exception("The credentials file " + path + " is too large to be one");

@@ -54,14 +54,12 @@ bool IsValidDate(int year, int month, int day) {
 }
 
 TDateTime EncodeDate(int year, int month, int day) {
-    if (!IsValidDate(year, month, day))
-        throw EConvertError("Invalid argument to date encode");
+    if (!IsValidDate(year, month, day)) throw EConvertError("Invalid argument to date encode");
     return static_cast<double>(DaysFromCivil(year, month, day) - kEpochOffset);
 }
 
 TDateTime EncodeTime(int hour, int minute, int second, int msec) {
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
-        msec < 0 || msec > 999)
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999)
         throw EConvertError("Invalid argument to time encode");
     return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / 86400000.0;
 }
@@ -97,8 +95,7 @@ TDateTime Now() {
     std::tm local{};
     localtime_r(&t, &local);
     const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-    DateParts p{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                local.tm_hour, local.tm_min, local.tm_sec, ms};
+    DateParts p{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms};
     return EncodeDateTime(p);
 }
 
@@ -110,30 +107,56 @@ std::string FormatDateTime(const std::string& format, TDateTime value) {
     const DateParts p = DecodeDateTime(value);
     std::string out;
     for (size_t i = 0; i < format.size();) {
-        auto lowerAt = [&](size_t k) { return k < format.size() ? static_cast<char>(std::tolower(static_cast<unsigned char>(format[k]))) : '\0'; };
+        auto lowerAt = [&](size_t k) {
+            return k < format.size() ? static_cast<char>(std::tolower(static_cast<unsigned char>(format[k]))) : '\0';
+        };
         const char c = lowerAt(i);
         size_t run = 1;
         while (lowerAt(i + run) == c && c != '\0') ++run;
         switch (c) {
-            case 'd': out += run >= 2 ? Pad(p.day, 2) : std::to_string(p.day); i += run >= 2 ? 2 : 1; continue;
-            case 'm': out += run >= 2 ? Pad(p.month, 2) : std::to_string(p.month); i += run >= 2 ? 2 : 1; continue;
-            case 'y':
-                if (run >= 4) { out += Pad(p.year, 4); i += 4; }
-                else { out += Pad(p.year % 100, 2); i += run >= 2 ? 2 : 1; }
-                continue;
-            case 'h': out += run >= 2 ? Pad(p.hour, 2) : std::to_string(p.hour); i += run >= 2 ? 2 : 1; continue;
-            case 'n': out += run >= 2 ? Pad(p.minute, 2) : std::to_string(p.minute); i += run >= 2 ? 2 : 1; continue;
-            case 's': out += run >= 2 ? Pad(p.second, 2) : std::to_string(p.second); i += run >= 2 ? 2 : 1; continue;
-            case '/': out += FormatSettings::Current().dateSeparator; ++i; continue;
-            default: out += format[i]; ++i; continue;
+        case 'd':
+            out += run >= 2 ? Pad(p.day, 2) : std::to_string(p.day);
+            i += run >= 2 ? 2 : 1;
+            continue;
+        case 'm':
+            out += run >= 2 ? Pad(p.month, 2) : std::to_string(p.month);
+            i += run >= 2 ? 2 : 1;
+            continue;
+        case 'y':
+            if (run >= 4) {
+                out += Pad(p.year, 4);
+                i += 4;
+            } else {
+                out += Pad(p.year % 100, 2);
+                i += run >= 2 ? 2 : 1;
+            }
+            continue;
+        case 'h':
+            out += run >= 2 ? Pad(p.hour, 2) : std::to_string(p.hour);
+            i += run >= 2 ? 2 : 1;
+            continue;
+        case 'n':
+            out += run >= 2 ? Pad(p.minute, 2) : std::to_string(p.minute);
+            i += run >= 2 ? 2 : 1;
+            continue;
+        case 's':
+            out += run >= 2 ? Pad(p.second, 2) : std::to_string(p.second);
+            i += run >= 2 ? 2 : 1;
+            continue;
+        case '/':
+            out += FormatSettings::Current().dateSeparator;
+            ++i;
+            continue;
+        default:
+            out += format[i];
+            ++i;
+            continue;
         }
     }
     return out;
 }
 
-std::string DateToStr(TDateTime value) {
-    return FormatDateTime(FormatSettings::Current().shortDateFormat, value);
-}
+std::string DateToStr(TDateTime value) { return FormatDateTime(FormatSettings::Current().shortDateFormat, value); }
 
 std::string DateTimeToStr(TDateTime value) {
     const DateParts p = DecodeDateTime(value);
@@ -158,8 +181,8 @@ bool TryStrToDateTime(const std::string& text, TDateTime& out) {
             nums[idx] = nums[idx] * 10 + (c - '0');
             ++digits[idx];
             any = true;
-        } else if ((idx < 2 && (c == '/' || c == '-' || c == '.')) ||
-                   (idx == 2 && c == ' ') || (idx >= 3 && idx < 5 && c == ':')) {
+        } else if ((idx < 2 && (c == '/' || c == '-' || c == '.')) || (idx == 2 && c == ' ') ||
+                   (idx >= 3 && idx < 5 && c == ':')) {
             if (digits[idx] == 0) return false;
             ++idx;
         } else if (c == ' ' && idx >= 2) {
@@ -183,8 +206,7 @@ bool TryStrToDateTime(const std::string& text, TDateTime& out) {
 
 TDateTime StrToDateTime(const std::string& text) {
     TDateTime v = 0;
-    if (!TryStrToDateTime(text, v))
-        throw EConvertError("'" + text + "' is not a valid date and time");
+    if (!TryStrToDateTime(text, v)) throw EConvertError("'" + text + "' is not a valid date and time");
     return v;
 }
 
@@ -204,8 +226,7 @@ TDateTime StrToDate(const std::string& text) {
 std::string ToIsoText(TDateTime value) {
     const DateParts p = DecodeDateTime(value);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day,
-                  p.hour, p.minute, p.second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
     return buf;
 }
 

@@ -19,8 +19,8 @@ TDateTime EncodeDateTime(const DateParts& p);
 DateParts DecodeDateTime(TDateTime value);
 bool IsValidDate(int year, int month, int day);
 
-TDateTime Now();    // local date and time, to the millisecond
-TDateTime Date();   // local date, time 0
+TDateTime Now();                    // local date and time, to the millisecond
+TDateTime Date();                   // local date, time 0
 TDateTime DateOf(TDateTime value);  // the date part (towards the earlier day for values < 0)
 
 // "dd/mm/yyyy" with the short date format of the format settings.

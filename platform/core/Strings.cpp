@@ -45,20 +45,32 @@ bool TryStrToInt64(std::string_view s, int64_t& out) {
     size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
     bool neg = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) { neg = s[i] == '-'; ++i; }
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        neg = s[i] == '-';
+        ++i;
+    }
     int base = 10;
-    if (i < s.size() && s[i] == '$') { base = 16; ++i; }
-    else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) { base = 16; i += 2; }
+    if (i < s.size() && s[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
     if (i >= s.size()) return false;
     unsigned long long acc = 0;
     const unsigned long long limit = neg ? 9223372036854775808ULL : 9223372036854775807ULL;
     for (; i < s.size(); ++i) {
         const char c = s[i];
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
         if (acc > (limit - static_cast<unsigned>(d)) / static_cast<unsigned>(base)) return false;
         acc = acc * static_cast<unsigned>(base) + static_cast<unsigned>(d);
     }
@@ -94,9 +106,12 @@ bool TryStrToFloat(std::string_view s, double& out) {
     std::string c;
     c.reserve(t.size());
     for (char ch : t) {
-        if (ch == dec) c += '.';
-        else if (ch == '.' && dec != '.') return false;
-        else c += ch;
+        if (ch == dec)
+            c += '.';
+        else if (ch == '.' && dec != '.')
+            return false;
+        else
+            c += ch;
     }
     const char* b = c.data();
     const char* e = b + c.size();
@@ -151,9 +166,16 @@ void RoundedParts(double v, int decimals, std::string& intPart, std::string& fra
         all.resize(static_cast<size_t>(keep));
         if (up) {
             int i = keep - 1;
-            while (i >= 0 && all[static_cast<size_t>(i)] == '9') { all[static_cast<size_t>(i)] = '0'; --i; }
-            if (i >= 0) ++all[static_cast<size_t>(i)];
-            else { all.insert(all.begin(), '1'); ++pointPos; }
+            while (i >= 0 && all[static_cast<size_t>(i)] == '9') {
+                all[static_cast<size_t>(i)] = '0';
+                --i;
+            }
+            if (i >= 0)
+                ++all[static_cast<size_t>(i)];
+            else {
+                all.insert(all.begin(), '1');
+                ++pointPos;
+            }
         }
     } else {
         all.append(static_cast<size_t>(keep) - all.size(), '0');
@@ -206,16 +228,31 @@ std::string FormatFloat(std::string_view fmtAll, double value) {
         std::string cur;
         char quote = 0;
         for (char c : fmtAll) {
-            if (quote) { cur += c; if (c == quote) quote = 0; continue; }
-            if (c == '\'' || c == '"') { quote = c; cur += c; continue; }
-            if (c == ';') { sections.push_back(cur); cur.clear(); continue; }
+            if (quote) {
+                cur += c;
+                if (c == quote) quote = 0;
+                continue;
+            }
+            if (c == '\'' || c == '"') {
+                quote = c;
+                cur += c;
+                continue;
+            }
+            if (c == ';') {
+                sections.push_back(cur);
+                cur.clear();
+                continue;
+            }
             cur += c;
         }
         sections.push_back(cur);
     }
     std::string fmt = sections[0];
     bool negSection = false;
-    if (value < 0 && sections.size() > 1 && !sections[1].empty()) { fmt = sections[1]; negSection = true; }
+    if (value < 0 && sections.size() > 1 && !sections[1].empty()) {
+        fmt = sections[1];
+        negSection = true;
+    }
     if (value == 0 && sections.size() > 2 && !sections[2].empty()) fmt = sections[2];
 
     // Locate placeholders outside quotes.
@@ -226,13 +263,23 @@ std::string FormatFloat(std::string_view fmtAll, double value) {
         char quote = 0;
         for (int i = 0; i < static_cast<int>(fmt.size()); ++i) {
             const char c = fmt[static_cast<size_t>(i)];
-            if (quote) { if (c == quote) quote = 0; continue; }
-            if (c == '\'' || c == '"') { quote = c; continue; }
+            if (quote) {
+                if (c == quote) quote = 0;
+                continue;
+            }
+            if (c == '\'' || c == '"') {
+                quote = c;
+                continue;
+            }
             if (c == '0' || c == '#') {
                 if (first < 0) first = i;
                 last = i;
-                if (point < 0) { if (c == '0') ++minInt; }
-                else { ++maxFrac; if (c == '0') minFrac = maxFrac; }
+                if (point < 0) {
+                    if (c == '0') ++minInt;
+                } else {
+                    ++maxFrac;
+                    if (c == '0') minFrac = maxFrac;
+                }
             } else if (c == '.' && point < 0) {
                 point = i;
                 if (first < 0) first = i;
@@ -247,8 +294,17 @@ std::string FormatFloat(std::string_view fmtAll, double value) {
         char quote = 0;
         for (int i = from; i < to; ++i) {
             const char c = fmt[static_cast<size_t>(i)];
-            if (quote) { if (c == quote) quote = 0; else out += c; continue; }
-            if (c == '\'' || c == '"') { quote = c; continue; }
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+                else
+                    out += c;
+                continue;
+            }
+            if (c == '\'' || c == '"') {
+                quote = c;
+                continue;
+            }
             if (c == ',') continue;
             out += c;
         }
@@ -261,7 +317,8 @@ std::string FormatFloat(std::string_view fmtAll, double value) {
     while (static_cast<int>(fr.size()) > minFrac && !fr.empty() && fr.back() == '0') fr.pop_back();
     if (static_cast<int>(ip.size()) < minInt) ip.insert(0, static_cast<size_t>(minInt) - ip.size(), '0');
     if (minInt == 0 && ip == "0") ip.clear();
-    const bool isZero = ip.find_first_not_of('0') == std::string::npos && fr.find_first_not_of('0') == std::string::npos;
+    const bool isZero =
+        ip.find_first_not_of('0') == std::string::npos && fr.find_first_not_of('0') == std::string::npos;
     const FormatSettings& fs = FormatSettings::Current();
     if (group && ip.size() > 3) {
         std::string g;
@@ -282,18 +339,26 @@ std::string FormatFloat(std::string_view fmtAll, double value) {
 
 std::string QuotedStr(std::string_view s) {
     std::string r = "'";
-    for (char c : s) { r += c; if (c == '\'') r += '\''; }
+    for (char c : s) {
+        r += c;
+        if (c == '\'') r += '\'';
+    }
     return r + "'";
 }
 
 std::string QuotedIdent(std::string_view s) {
     std::string r = "\"";
-    for (char c : s) { r += c; if (c == '"') r += '"'; }
+    for (char c : s) {
+        r += c;
+        if (c == '"') r += '"';
+    }
     return r + "\"";
 }
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-bool EndsWith(std::string_view s, std::string_view p) { return s.size() >= p.size() && s.substr(s.size() - p.size()) == p; }
+bool EndsWith(std::string_view s, std::string_view p) {
+    return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
 
 bool SameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -5,7 +5,11 @@
 
 namespace core {
 
-Variant Variant::Null() { Variant v; v.type_ = VarType::Null; return v; }
+Variant Variant::Null() {
+    Variant v;
+    v.type_ = VarType::Null;
+    return v;
+}
 
 Variant Variant::Of(VarType type, int64_t x) {
     Variant v;
@@ -53,7 +57,8 @@ int64_t Variant::toInt64() const {
 int32_t Variant::toInt() const { return static_cast<int32_t>(toInt64()); }
 
 bool Variant::toBool() const {
-    if (auto p = std::get_if<std::string>(&value_)) return SameText(*p, "true") || (*p != "0" && !p->empty() && !SameText(*p, "false"));
+    if (auto p = std::get_if<std::string>(&value_))
+        return SameText(*p, "true") || (*p != "0" && !p->empty() && !SameText(*p, "false"));
     return toDouble() != 0;
 }
 
@@ -64,11 +69,11 @@ TDateTime Variant::toDateTime() const {
 
 std::string Variant::toString() const {
     switch (type_) {
-        case VarType::Empty:
-        case VarType::Null: return "";
-        case VarType::Boolean: return std::get<int64_t>(value_) ? "True" : "False";
-        case VarType::Date: return DateTimeToStr(std::get<double>(value_));
-        default: break;
+    case VarType::Empty:
+    case VarType::Null: return "";
+    case VarType::Boolean: return std::get<int64_t>(value_) ? "True" : "False";
+    case VarType::Date: return DateTimeToStr(std::get<double>(value_));
+    default: break;
     }
     if (auto p = std::get_if<int64_t>(&value_)) return IntToStr(*p);
     if (auto p = std::get_if<double>(&value_)) return FloatToStr(*p);

@@ -12,8 +12,8 @@ namespace core {
 enum class VarType : uint16_t {
     Empty = 0,
     Null = 1,
-    Smallint = 2,   // 16-bit signed
-    Integer = 3,    // 32-bit signed
+    Smallint = 2,  // 16-bit signed
+    Integer = 3,   // 32-bit signed
     Single = 4,
     Double = 5,
     Currency = 6,
@@ -34,7 +34,7 @@ class Variant {
 public:
     Variant() = default;  // Empty
     static Variant Null();
-    static Variant Of(VarType type, int64_t v);    // any integer type, Boolean, Currency
+    static Variant Of(VarType type, int64_t v);                         // any integer type, Boolean, Currency
     static Variant OfDouble(double v, VarType type = VarType::Double);  // Double, Single, Currency
     static Variant OfDate(TDateTime v);
     static Variant OfString(std::string v, VarType type = VarType::UString);  // String, UString, OleStr

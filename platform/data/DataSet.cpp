@@ -16,25 +16,25 @@ bool LooksLikeIsoDate(const std::string& s) {
 
 FieldType FromColumnType(ColumnType t) {
     switch (t) {
-        case ColumnType::Float: return FieldType::Float;
-        case ColumnType::Integer: return FieldType::Integer;
-        case ColumnType::Date: return FieldType::Date;
-        case ColumnType::DateTime: return FieldType::DateTime;
-        case ColumnType::String: return FieldType::String;
-        case ColumnType::Blob: return FieldType::Blob;
-        case ColumnType::Unknown: break;
+    case ColumnType::Float: return FieldType::Float;
+    case ColumnType::Integer: return FieldType::Integer;
+    case ColumnType::Date: return FieldType::Date;
+    case ColumnType::DateTime: return FieldType::DateTime;
+    case ColumnType::String: return FieldType::String;
+    case ColumnType::Blob: return FieldType::Blob;
+    case ColumnType::Unknown: break;
     }
     return FieldType::Unknown;
 }
 
 FieldType FromValue(const Value& v) {
     switch (v.kind) {
-        case Value::Kind::Integer:
-        case Value::Kind::Float: return FieldType::Float;
-        case Value::Kind::Date: return FieldType::DateTime;
-        case Value::Kind::Blob: return FieldType::Blob;
-        case Value::Kind::Text: return LooksLikeIsoDate(v.s) ? FieldType::DateTime : FieldType::String;
-        case Value::Kind::Null: break;
+    case Value::Kind::Integer:
+    case Value::Kind::Float: return FieldType::Float;
+    case Value::Kind::Date: return FieldType::DateTime;
+    case Value::Kind::Blob: return FieldType::Blob;
+    case Value::Kind::Text: return LooksLikeIsoDate(v.s) ? FieldType::DateTime : FieldType::String;
+    case Value::Kind::Null: break;
     }
     return FieldType::String;
 }
@@ -185,7 +185,8 @@ void DataSet::Prior() {
 void DataSet::Last() {
     checkActive();
     checkBrowseMode();
-    while (fetchOne()) {}
+    while (fetchOne()) {
+    }
     cur_ = rows_.empty() ? 0 : static_cast<int>(rows_.size()) - 1;
     eof_ = true;
     bof_ = rows_.empty();
@@ -218,7 +219,8 @@ void DataSet::MoveTo(int recNo) {
 
 int DataSet::RecordCount() {
     checkActive();
-    while (fetchOne()) {}
+    while (fetchOne()) {
+    }
     return static_cast<int>(rows_.size());
 }
 
@@ -250,9 +252,9 @@ int DataSet::Subscribe(std::function<void(DataSet&, Change)> fn) {
 }
 
 void DataSet::Unsubscribe(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                    [id](const auto& p) { return p.first == id; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& p) { return p.first == id; }),
+        listeners_.end());
 }
 
 void DataSet::Notify(Change c) {

@@ -35,12 +35,12 @@ public:
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
     bool IsEmpty() const;
-    int RecNo() const { return cur_ + 1; }       // 1-based current row
-    void MoveTo(int recNo);                       // fetches up to that row
-    int RecordCount();                            // fetches every row
+    int RecNo() const { return cur_ + 1; }  // 1-based current row
+    void MoveTo(int recNo);                 // fetches up to that row
+    int RecordCount();                      // fetches every row
     int FetchedCount() const { return static_cast<int>(rows_.size()); }
     bool FetchedAll() const { return done_; }
-    bool EnsureFetched(int rowCount);             // fetches up to rowCount rows; false when fewer exist
+    bool EnsureFetched(int rowCount);  // fetches up to rowCount rows; false when fewer exist
 
     // Cached updates: edits stay in the dataset's rows and never reach the database.
     bool CachedUpdates = false;

@@ -118,6 +118,8 @@ void Database::DetachEverywhere(DataSet* ds) {
     for (Database* d : Registry()) d->detach(ds);
 }
 
-void Database::detach(DataSet* ds) { datasets_.erase(std::remove(datasets_.begin(), datasets_.end(), ds), datasets_.end()); }
+void Database::detach(DataSet* ds) {
+    datasets_.erase(std::remove(datasets_.begin(), datasets_.end(), ds), datasets_.end());
+}
 
 }  // namespace db

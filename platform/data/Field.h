@@ -23,13 +23,13 @@ public:
     std::string DisplayFormat;  // e.g. "##,#0.00" for floats
 
     bool IsNull() const;
-    double AsFloat() const;          // null -> 0
-    int32_t AsInteger() const;       // null -> 0; rounds floats
+    double AsFloat() const;              // null -> 0
+    int32_t AsInteger() const;           // null -> 0; rounds floats
     core::TDateTime AsDateTime() const;  // null -> 0
-    std::string AsString() const;    // null -> ""; floats with FloatToStr, dates with DateTimeToStr
-    std::string DisplayText() const; // AsString, or the value through DisplayFormat
-    std::string AsBytes() const;     // BLOB bytes
-    core::Variant AsVariant() const; // Null for null; Double/Integer/Date/UString
+    std::string AsString() const;        // null -> ""; floats with FloatToStr, dates with DateTimeToStr
+    std::string DisplayText() const;     // AsString, or the value through DisplayFormat
+    std::string AsBytes() const;         // BLOB bytes
+    core::Variant AsVariant() const;     // Null for null; Double/Integer/Date/UString
     // Writes into the dataset's local cache (cached updates); never reaches the database.
     void SetValue(const core::Variant& v);
 

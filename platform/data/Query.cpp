@@ -25,8 +25,8 @@ std::vector<std::string> ScanParamNames(const std::string& s) {
     for (const dbe::Token& tk : tokens) {
         if (!tk.is(dbe::Token::Kind::Bind)) continue;
         std::string name = tk.text.substr(1);
-        const bool seen = std::any_of(names.begin(), names.end(),
-                                      [&](const std::string& x) { return core::SameText(x, name); });
+        const bool seen =
+            std::any_of(names.begin(), names.end(), [&](const std::string& x) { return core::SameText(x, name); });
         if (!seen) names.push_back(std::move(name));
     }
     return names;
@@ -58,7 +58,10 @@ void Query::syncParams() {
         p.name_ = n;
         // Values of parameters that keep their name survive a change of text.
         for (const Param& old : params_)
-            if (core::SameText(old.name_, n)) { p = old; p.name_ = n; }
+            if (core::SameText(old.name_, n)) {
+                p = old;
+                p.name_ = n;
+            }
         fresh.push_back(std::move(p));
     }
     params_ = std::move(fresh);

@@ -8,8 +8,8 @@ namespace db {
 class Strings {
 public:
     std::vector<std::string> lines;
-    std::string text() const;               // lines joined, each ended by "\r\n"
-    void setText(const std::string& t);     // split on "\n" (a "\r" before it is dropped)
+    std::string text() const;            // lines joined, each ended by "\r\n"
+    void setText(const std::string& t);  // split on "\n" (a "\r" before it is dropped)
     void add(const std::string& s) { lines.push_back(s); }
     void clear() { lines.clear(); }
     int count() const { return static_cast<int>(lines.size()); }

@@ -100,22 +100,22 @@ int Authorize(void* data, int action, const char* a3, const char* a4, const char
     State& s = *static_cast<State*>(data);
     if (s.trusted > 0) return SQLITE_OK;
     switch (action) {
-        case SQLITE_SELECT:
-        case SQLITE_RECURSIVE: return SQLITE_OK;
-        case SQLITE_READ: return Table(s, Privilege::Select, a3, dbName, inner);
-        case SQLITE_INSERT: return Table(s, Privilege::Insert, a3, dbName, inner);
-        case SQLITE_UPDATE: return Table(s, Privilege::Update, a3, dbName, inner);
-        case SQLITE_DELETE: return Table(s, Privilege::Delete, a3, dbName, inner);
-        case SQLITE_FUNCTION: return Function(s, a4);
-        case SQLITE_TRANSACTION:
-            // COMMIT and ROLLBACK of the engine's transaction; a transaction of one's own
-            // (BEGIN) would keep changes from being committed statement by statement.
-            if (a3 && (core::SameText(a3, "COMMIT") || core::SameText(a3, "ROLLBACK"))) return SQLITE_OK;
-            return Deny(s, kNoPrivilege, kNoPrivilegeText);
-        default:
-            // Definitions (CREATE, DROP, ALTER, indexes, triggers, views, virtual tables),
-            // ATTACH, DETACH, PRAGMA, SAVEPOINT, ANALYZE, REINDEX: never for a user.
-            return Deny(s, kNoPrivilege, kNoPrivilegeText);
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE: return SQLITE_OK;
+    case SQLITE_READ: return Table(s, Privilege::Select, a3, dbName, inner);
+    case SQLITE_INSERT: return Table(s, Privilege::Insert, a3, dbName, inner);
+    case SQLITE_UPDATE: return Table(s, Privilege::Update, a3, dbName, inner);
+    case SQLITE_DELETE: return Table(s, Privilege::Delete, a3, dbName, inner);
+    case SQLITE_FUNCTION: return Function(s, a4);
+    case SQLITE_TRANSACTION:
+        // COMMIT and ROLLBACK of the engine's transaction; a transaction of one's own
+        // (BEGIN) would keep changes from being committed statement by statement.
+        if (a3 && (core::SameText(a3, "COMMIT") || core::SameText(a3, "ROLLBACK"))) return SQLITE_OK;
+        return Deny(s, kNoPrivilege, kNoPrivilegeText);
+    default:
+        // Definitions (CREATE, DROP, ALTER, indexes, triggers, views, virtual tables),
+        // ATTACH, DETACH, PRAGMA, SAVEPOINT, ANALYZE, REINDEX: never for a user.
+        return Deny(s, kNoPrivilege, kNoPrivilegeText);
     }
 }
 

@@ -83,8 +83,7 @@ private:
 std::string SysPath(const std::string& dir) { return (std::filesystem::path(dir) / "sys.db").string(); }
 
 File OpenSys(const std::string& dir) {
-    if (!std::filesystem::exists(SysPath(dir)))
-        throw Error(0, "Not a database folder (no sys.db): " + dir);
+    if (!std::filesystem::exists(SysPath(dir))) throw Error(0, "Not a database folder (no sys.db): " + dir);
     return File(SysPath(dir));
 }
 
@@ -113,8 +112,8 @@ void CreateFolder(const std::string& dir, const std::vector<std::string>& schema
 }
 
 void CreateSchema(const std::string& dir, const std::string& schema) {
-    if (schema.empty() || core::LowerAscii(schema) == "sys" || core::LowerAscii(schema) == "main" || core::LowerAscii(schema) == "temp" ||
-        !std::all_of(schema.begin(), schema.end(), [](char c) {
+    if (schema.empty() || core::LowerAscii(schema) == "sys" || core::LowerAscii(schema) == "main" ||
+        core::LowerAscii(schema) == "temp" || !std::all_of(schema.begin(), schema.end(), [](char c) {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         }))
         throw Error(0, "Invalid schema name: " + schema);
@@ -162,7 +161,8 @@ void PutSetting(const std::string& dir, const std::string& name, const std::stri
     f.run("INSERT OR REPLACE INTO engine_setting (NAME, VALUE) VALUES (?1, ?2)", {core::UpperAscii(name), value});
 }
 
-void Grant(const std::string& dir, const std::string& privilege, const std::string& object, const std::string& grantee) {
+void Grant(const std::string& dir, const std::string& privilege, const std::string& object,
+           const std::string& grantee) {
     Grant(dir, std::vector<GrantRow>{{grantee, privilege, object}});
 }
 
@@ -180,7 +180,8 @@ void Grant(const std::string& dir, const std::vector<GrantRow>& grants) {
     f.exec("COMMIT");
 }
 
-void Revoke(const std::string& dir, const std::string& privilege, const std::string& object, const std::string& grantee) {
+void Revoke(const std::string& dir, const std::string& privilege, const std::string& object,
+            const std::string& grantee) {
     File f = OpenSys(dir);
     f.run("DELETE FROM engine_grant WHERE GRANTEE = ?1 AND PRIVILEGE = ?2 AND OBJECT = ?3",
           {core::UpperAscii(grantee), core::UpperAscii(privilege), core::UpperAscii(object)});

@@ -34,8 +34,8 @@ void SetRole(const std::string& dir, const std::string& name, const std::string&
 // "TARBO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO" (kept in capitals); `kind` is
 // "FUNCTION" or "PROCEDURE"; `params` the comma-separated parameter names (bind names of
 // the body, without colon); `body` the Oracle-dialect text (see README.md).
-void PutRoutine(const std::string& dir, const std::string& name, const std::string& kind,
-                const std::string& params, const std::string& body);
+void PutRoutine(const std::string& dir, const std::string& name, const std::string& kind, const std::string& params,
+                const std::string& body);
 void DropRoutine(const std::string& dir, const std::string& name);
 
 // Registers or replaces a session-private table: `name` as statements write it
@@ -57,7 +57,8 @@ struct GrantRow {
 void Grant(const std::string& dir, const std::string& privilege, const std::string& object, const std::string& grantee);
 // Several grants in one transaction.
 void Grant(const std::string& dir, const std::vector<GrantRow>& grants);
-void Revoke(const std::string& dir, const std::string& privilege, const std::string& object, const std::string& grantee);
+void Revoke(const std::string& dir, const std::string& privilege, const std::string& object,
+            const std::string& grantee);
 // Every grant of the database, by grantee and object.
 std::vector<GrantRow> Grants(const std::string& dir);
 

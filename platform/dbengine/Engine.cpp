@@ -54,8 +54,10 @@ ParamList ParamList::FromLines(const std::string& text) {
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string name, value;
-        if (core::SplitNameValue(line, name, value)) list.items.emplace_back(name, value);
-        else if (!core::Trim(line).empty()) list.items.emplace_back(line, "");
+        if (core::SplitNameValue(line, name, value))
+            list.items.emplace_back(name, value);
+        else if (!core::Trim(line).empty())
+            list.items.emplace_back(line, "");
         start = end + 1;
     }
     return list;
@@ -65,17 +67,19 @@ namespace {
 
 // Limits of every connection (see README.md, "Limits").
 constexpr int kMaxValueBytes = 64 * 1024 * 1024;  // one text or BLOB value
-constexpr int kProgressSteps = 1000;               // VM steps between two looks at cancel and time limit
+constexpr int kProgressSteps = 1000;              // VM steps between two looks at cancel and time limit
 
 ColumnType TypeFromDecl(const char* decl) {
     if (!decl) return ColumnType::Unknown;
     std::string d = core::UpperAscii(decl);
     if (d.find("DATE") != std::string::npos || d.find("TIME") != std::string::npos) return ColumnType::DateTime;
     if (d.find("INT") != std::string::npos) return ColumnType::Integer;
-    if (d.find("NUM") != std::string::npos || d.find("REAL") != std::string::npos || d.find("FLOA") != std::string::npos ||
-        d.find("DOUB") != std::string::npos || d.find("DEC") != std::string::npos)
+    if (d.find("NUM") != std::string::npos || d.find("REAL") != std::string::npos ||
+        d.find("FLOA") != std::string::npos || d.find("DOUB") != std::string::npos ||
+        d.find("DEC") != std::string::npos)
         return ColumnType::Float;
-    if (d.find("CHAR") != std::string::npos || d.find("TEXT") != std::string::npos || d.find("CLOB") != std::string::npos)
+    if (d.find("CHAR") != std::string::npos || d.find("TEXT") != std::string::npos ||
+        d.find("CLOB") != std::string::npos)
         return ColumnType::String;
     if (d.find("BLOB") != std::string::npos || d.find("RAW") != std::string::npos) return ColumnType::Blob;
     return ColumnType::Unknown;
@@ -332,16 +336,18 @@ void StatementImpl::applyBinds(size_t stmtIndex) {
         if (idx <= 0) continue;
         int rc = SQLITE_OK;
         switch (v.kind) {
-            case Value::Kind::Null: rc = sqlite3_bind_null(st, idx); break;
-            case Value::Kind::Integer: rc = sqlite3_bind_int64(st, idx, v.i); break;
-            case Value::Kind::Float: rc = sqlite3_bind_double(st, idx, v.f); break;
-            case Value::Kind::Text:
-            case Value::Kind::Date:
-                // Oracle has no empty text: an empty value is NULL.
-                if (v.s.empty()) rc = sqlite3_bind_null(st, idx);
-                else rc = sqlite3_bind_text64(st, idx, v.s.data(), v.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-                break;
-            case Value::Kind::Blob: rc = sqlite3_bind_blob64(st, idx, v.s.data(), v.s.size(), SQLITE_TRANSIENT); break;
+        case Value::Kind::Null: rc = sqlite3_bind_null(st, idx); break;
+        case Value::Kind::Integer: rc = sqlite3_bind_int64(st, idx, v.i); break;
+        case Value::Kind::Float: rc = sqlite3_bind_double(st, idx, v.f); break;
+        case Value::Kind::Text:
+        case Value::Kind::Date:
+            // Oracle has no empty text: an empty value is NULL.
+            if (v.s.empty())
+                rc = sqlite3_bind_null(st, idx);
+            else
+                rc = sqlite3_bind_text64(st, idx, v.s.data(), v.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        case Value::Kind::Blob: rc = sqlite3_bind_blob64(st, idx, v.s.data(), v.s.size(), SQLITE_TRANSIENT); break;
         }
         if (rc != SQLITE_OK) throw conn_->lastError();
     }
@@ -363,34 +369,36 @@ void StatementImpl::execute() {
     rows_ = 0;
     ConnectionImpl::Call call(*conn_);
     switch (p_->tr.kind) {
-        case Translation::Kind::Query: {
-            applyBinds(0);
-            int rc = sqlite3_step(query());
-            if (rc == SQLITE_ROW) hasRow_ = pending_ = true;
-            else if (rc != SQLITE_DONE) fail(query());
-            return;
+    case Translation::Kind::Query: {
+        applyBinds(0);
+        int rc = sqlite3_step(query());
+        if (rc == SQLITE_ROW)
+            hasRow_ = pending_ = true;
+        else if (rc != SQLITE_DONE)
+            fail(query());
+        return;
+    }
+    case Translation::Kind::Transaction:
+        if (sqlite3_get_autocommit(d)) return;  // nothing pending: every statement commits on its own
+        [[fallthrough]];
+    case Translation::Kind::SetRole:
+    case Translation::Kind::Other:
+        for (size_t k = 0; k < p_->stmts.size(); ++k) {
+            applyBinds(k);
+            runToEnd(p_->stmts[k].get(), false);
         }
-        case Translation::Kind::Transaction:
-            if (sqlite3_get_autocommit(d)) return;  // nothing pending: every statement commits on its own
-            [[fallthrough]];
-        case Translation::Kind::SetRole:
-        case Translation::Kind::Other:
-            for (size_t k = 0; k < p_->stmts.size(); ++k) {
-                applyBinds(k);
-                runToEnd(p_->stmts[k].get(), false);
-            }
-            return;
-        case Translation::Kind::Dml:
-        case Translation::Kind::Block: {
-            // DML and blocks run as one unit: all or nothing.
-            Savepoint unit(d, conn_->state());
-            for (size_t k = 0; k < p_->stmts.size(); ++k) {
-                applyBinds(k);
-                runToEnd(p_->stmts[k].get(), true);
-            }
-            unit.release();
-            return;
+        return;
+    case Translation::Kind::Dml:
+    case Translation::Kind::Block: {
+        // DML and blocks run as one unit: all or nothing.
+        Savepoint unit(d, conn_->state());
+        for (size_t k = 0; k < p_->stmts.size(); ++k) {
+            applyBinds(k);
+            runToEnd(p_->stmts[k].get(), true);
         }
+        unit.release();
+        return;
+    }
     }
 }
 
@@ -417,14 +425,14 @@ ColumnType StatementImpl::columnType(int i) const {
     // An expression: typed by its value in the current row.
     sqlite3_stmt* st = query();
     switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT: return ColumnType::Float;
-        case SQLITE_TEXT: {
-            const unsigned char* txt = sqlite3_column_text(st, i);
-            return LooksIso(txt, sqlite3_column_bytes(st, i)) ? ColumnType::DateTime : ColumnType::String;
-        }
-        case SQLITE_BLOB: return ColumnType::Blob;
-        default: return ColumnType::Unknown;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return ColumnType::Float;
+    case SQLITE_TEXT: {
+        const unsigned char* txt = sqlite3_column_text(st, i);
+        return LooksIso(txt, sqlite3_column_bytes(st, i)) ? ColumnType::DateTime : ColumnType::String;
+    }
+    case SQLITE_BLOB: return ColumnType::Blob;
+    default: return ColumnType::Unknown;
     }
 }
 
@@ -434,29 +442,29 @@ Value StatementImpl::column(int i) const {
     sqlite3_stmt* st = query();
     ColumnType t = p_->declTypes[static_cast<size_t>(i)];
     switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER: {
-            sqlite3_int64 v = sqlite3_column_int64(st, i);
-            if (t == ColumnType::Float) return Value::Float(static_cast<double>(v));
-            return Value::Int(v);
+    case SQLITE_INTEGER: {
+        sqlite3_int64 v = sqlite3_column_int64(st, i);
+        if (t == ColumnType::Float) return Value::Float(static_cast<double>(v));
+        return Value::Int(v);
+    }
+    case SQLITE_FLOAT: return Value::Float(sqlite3_column_double(st, i));
+    case SQLITE_TEXT: {
+        const unsigned char* p = sqlite3_column_text(st, i);
+        int n = sqlite3_column_bytes(st, i);
+        if (n == 0) return Value::Null();  // Oracle has no empty text
+        std::string s(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+        if ((t == ColumnType::DateTime || t == ColumnType::Date || t == ColumnType::Unknown) && LooksIso(p, n)) {
+            if (s.size() == 10) s += " 00:00:00";
+            return Value::DateIso(std::move(s));
         }
-        case SQLITE_FLOAT: return Value::Float(sqlite3_column_double(st, i));
-        case SQLITE_TEXT: {
-            const unsigned char* p = sqlite3_column_text(st, i);
-            int n = sqlite3_column_bytes(st, i);
-            if (n == 0) return Value::Null();  // Oracle has no empty text
-            std::string s(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
-            if ((t == ColumnType::DateTime || t == ColumnType::Date || t == ColumnType::Unknown) && LooksIso(p, n)) {
-                if (s.size() == 10) s += " 00:00:00";
-                return Value::DateIso(std::move(s));
-            }
-            return Value::Text(std::move(s));
-        }
-        case SQLITE_BLOB: {
-            const void* p = sqlite3_column_blob(st, i);
-            int n = sqlite3_column_bytes(st, i);
-            return Value::Blob(std::string(static_cast<const char*>(p), static_cast<size_t>(n)));
-        }
-        default: return Value::Null();
+        return Value::Text(std::move(s));
+    }
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(st, i);
+        int n = sqlite3_column_bytes(st, i);
+        return Value::Blob(std::string(static_cast<const char*>(p), static_cast<size_t>(n)));
+    }
+    default: return Value::Null();
     }
 }
 
@@ -500,8 +508,9 @@ void ConnectionImpl::open(const std::string& user, const std::string& password) 
             throw Error(1017, "invalid username/password; logon denied");
         catalog = cat.read();
         if (!catalog.hasGrants)
-            throw Error(1045, "user " + name + " lacks CREATE SESSION privilege; logon denied (" + cat.path() +
-                                  " holds no privileges: the database was made by an older erpdb and must be made again)");
+            throw Error(1045,
+                        "user " + name + " lacks CREATE SESSION privilege; logon denied (" + cat.path() +
+                            " holds no privileges: the database was made by an older erpdb and must be made again)");
     }
 
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -532,7 +541,8 @@ void ConnectionImpl::open(const std::string& user, const std::string& password) 
             sqlite3_bind_text(attach.get(), 2, schema.c_str(), -1, SQLITE_TRANSIENT);
             // Reading the file's schema shows a file that is no database, or a damaged one.
             SqliteStatement triggers;
-            const std::string sql = "SELECT name FROM " + core::QuotedIdent(schema) + ".sqlite_schema WHERE type = 'trigger'";
+            const std::string sql =
+                "SELECT name FROM " + core::QuotedIdent(schema) + ".sqlite_schema WHERE type = 'trigger'";
             int rc = sqlite3_step(attach.get());
             if (rc == SQLITE_DONE && triggers.prepare(db_, sql.c_str()) != SQLITE_OK) rc = SQLITE_ERROR;
             state_.schemas.push_back(core::UpperAscii(schema));
@@ -590,7 +600,8 @@ std::unique_ptr<Statement> ConnectionImpl::prepare(const std::string& oracleSql)
         }
         if (!st) throw Error(900, "invalid SQL statement");
         std::vector<int> index;
-        for (const std::string& name : p->tr.params) index.push_back(sqlite3_bind_parameter_index(st.get(), (":" + name).c_str()));
+        for (const std::string& name : p->tr.params)
+            index.push_back(sqlite3_bind_parameter_index(st.get(), (":" + name).c_str()));
         p->bindIndex.push_back(std::move(index));
         if (tail && std::string(tail).find_first_not_of(" \t\r\n;") != std::string::npos)
             throw Error(911, "invalid character", "more than one statement: " + sql);

@@ -71,11 +71,36 @@ struct Value {
     std::string s;  // Text, Date (ISO text) and Blob bytes
 
     static Value Null() { return {}; }
-    static Value Int(int64_t v) { Value x; x.kind = Kind::Integer; x.i = v; return x; }
-    static Value Float(double v) { Value x; x.kind = Kind::Float; x.f = v; return x; }
-    static Value Text(std::string v) { Value x; x.kind = Kind::Text; x.s = std::move(v); return x; }
-    static Value DateIso(std::string v) { Value x; x.kind = Kind::Date; x.s = std::move(v); return x; }
-    static Value Blob(std::string v) { Value x; x.kind = Kind::Blob; x.s = std::move(v); return x; }
+    static Value Int(int64_t v) {
+        Value x;
+        x.kind = Kind::Integer;
+        x.i = v;
+        return x;
+    }
+    static Value Float(double v) {
+        Value x;
+        x.kind = Kind::Float;
+        x.f = v;
+        return x;
+    }
+    static Value Text(std::string v) {
+        Value x;
+        x.kind = Kind::Text;
+        x.s = std::move(v);
+        return x;
+    }
+    static Value DateIso(std::string v) {
+        Value x;
+        x.kind = Kind::Date;
+        x.s = std::move(v);
+        return x;
+    }
+    static Value Blob(std::string v) {
+        Value x;
+        x.kind = Kind::Blob;
+        x.s = std::move(v);
+        return x;
+    }
     bool isNull() const { return kind == Kind::Null; }
 };
 
@@ -91,7 +116,7 @@ class Statement {
 public:
     virtual ~Statement() = default;
     virtual const std::string& oracleText() const = 0;
-    virtual std::vector<std::string> paramNames() const = 0;  // in order of first occurrence
+    virtual std::vector<std::string> paramNames() const = 0;         // in order of first occurrence
     virtual void bind(const std::string& name, const Value& v) = 0;  // throws ORA-01036 for an unknown name
     virtual void clearBindings() = 0;
 
@@ -99,8 +124,8 @@ public:
     // here) and the first step() gives it. A block or DML runs to the end, all or nothing;
     // rowsAffected() tells the changed rows. After Logout every call throws dbe::Error.
     virtual void execute() = 0;
-    virtual bool step() = 0;     // next row; false at the end
-    virtual void reset() = 0;    // ends the current execution, keeps the bindings
+    virtual bool step() = 0;   // next row; false at the end
+    virtual void reset() = 0;  // ends the current execution, keeps the bindings
     virtual int64_t rowsAffected() const = 0;
 
     virtual int columnCount() const = 0;
@@ -168,7 +193,7 @@ SessionId CreateSession();
 
 // Password hashing used for users and roles (PBKDF2-HMAC-SHA256, random salt).
 // The iteration count is stored in the hash; tests may pass a small one to keep logins fast.
-std::string HashPassword(const std::string& password);          // "pbkdf2-sha256$iter$salthex$hashhex"
+std::string HashPassword(const std::string& password);  // "pbkdf2-sha256$iter$salthex$hashhex"
 std::string HashPassword(const std::string& password, int iterations);
 bool VerifyPassword(const std::string& password, const std::string& stored);
 

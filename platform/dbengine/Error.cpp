@@ -14,8 +14,7 @@ static std::string OraText(int code, const std::string& text) {
 }
 
 Error::Error(int oraCode, const std::string& text, std::string detail)
-    : core::EDatabaseError(OraText(oraCode, text)), code_(oraCode > 0 ? oraCode : 0),
-      detail_(std::move(detail)) {}
+    : core::EDatabaseError(OraText(oraCode, text)), code_(oraCode > 0 ? oraCode : 0), detail_(std::move(detail)) {}
 
 Error Error::FromMessage(const std::string& message, std::string detail) {
     if (message.size() >= 10 && message.compare(0, 4, "ORA-") == 0) {

@@ -45,7 +45,7 @@ void FnTranslate(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int sqlite3_extension_init(sqlite3* db, char** pzErrMsg,
-                                                                              const sqlite3_api_routines* pApi) {
+                                                                             const sqlite3_api_routines* pApi) {
     SQLITE_EXTENSION_INIT2(pApi);
     auto* state = new dbe::rt::State;
     // Routine bodies are prepared on every call unless DBE_EXT_CACHE_ROUTINES is set: kept

@@ -9,14 +9,14 @@ namespace dbe {
 
 struct Token {
     enum class Kind {
-        Space,      // blanks and line ends
-        Comment,    // /* ... */ or -- ... (to the end of the line)
-        Ident,      // unquoted identifier or keyword
-        Quoted,     // "quoted identifier"
-        String,     // 'string literal' ('' inside)
-        Number,     // 12, 1.5, .5, 1e3
-        Bind,       // :name, :1
-        Op,         // operators and punctuation: ( ) , . ; || <= >= <> != = < > + - * / etc.
+        Space,    // blanks and line ends
+        Comment,  // /* ... */ or -- ... (to the end of the line)
+        Ident,    // unquoted identifier or keyword
+        Quoted,   // "quoted identifier"
+        String,   // 'string literal' ('' inside)
+        Number,   // 12, 1.5, .5, 1e3
+        Bind,     // :name, :1
+        Op,       // operators and punctuation: ( ) , . ; || <= >= <> != = < > + - * / etc.
     };
     Kind kind;
     std::string text;  // exactly as written

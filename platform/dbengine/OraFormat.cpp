@@ -33,8 +33,8 @@ int DayOfWeek(int y, int m, int d) {
 }
 
 // Format elements, longest first so that "MONTH" wins over "MON" and "MI".
-const char* const kElements[] = {"HH24", "HH12", "YYYY", "RRRR", "MONTH", "YYY", "MON", "DAY", "YY", "RR", "MM",
-                                 "DD",   "DY",   "HH",   "MI",   "SS",    "AM",  "PM",  "FM",  "Y"};
+const char* const kElements[] = {"HH24", "HH12", "YYYY", "RRRR", "MONTH", "YYY", "MON", "DAY", "YY", "RR",
+                                 "MM",   "DD",   "DY",   "HH",   "MI",    "SS",  "AM",  "PM",  "FM", "Y"};
 
 // Matches an element at `pos` (case-insensitive); returns it or nullptr.
 const char* MatchElement(const std::string& fmt, size_t pos) {
@@ -99,8 +99,7 @@ bool ParseIso(const std::string& t, DateValue& out) {
 
 std::string ToIso(const DateValue& d) {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
-                  d.second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
     return buf;
 }
 
@@ -135,27 +134,40 @@ std::string FormatDate(const DateValue& d, const std::string& fmt) {
             continue;
         }
         std::string_view el(e);
-        if (el == "YYYY" || el == "RRRR") out += Pad(d.year, 4);
-        else if (el == "YYY") out += Pad(d.year % 1000, 3);
-        else if (el == "YY" || el == "RR") out += Pad(d.year % 100, 2);
-        else if (el == "Y") out += Pad(d.year % 10, 1);
-        else if (el == "MM") out += Pad(d.month, 2);
+        if (el == "YYYY" || el == "RRRR")
+            out += Pad(d.year, 4);
+        else if (el == "YYY")
+            out += Pad(d.year % 1000, 3);
+        else if (el == "YY" || el == "RR")
+            out += Pad(d.year % 100, 2);
+        else if (el == "Y")
+            out += Pad(d.year % 10, 1);
+        else if (el == "MM")
+            out += Pad(d.month, 2);
         else if (el == "MONTH") {
             std::string m = kMonths[d.month - 1];
             m.resize(9, ' ');
             out += CaseLike(m, fmt, i);
-        } else if (el == "MON") out += CaseLike(std::string(kMonths[d.month - 1]).substr(0, 3), fmt, i);
-        else if (el == "DD") out += Pad(d.day, 2);
-        else if (el == "DY") out += CaseLike(std::string(kDays[DayOfWeek(d.year, d.month, d.day)]).substr(0, 3), fmt, i);
+        } else if (el == "MON")
+            out += CaseLike(std::string(kMonths[d.month - 1]).substr(0, 3), fmt, i);
+        else if (el == "DD")
+            out += Pad(d.day, 2);
+        else if (el == "DY")
+            out += CaseLike(std::string(kDays[DayOfWeek(d.year, d.month, d.day)]).substr(0, 3), fmt, i);
         else if (el == "DAY") {
             std::string n = kDays[DayOfWeek(d.year, d.month, d.day)];
             n.resize(9, ' ');
             out += CaseLike(n, fmt, i);
-        } else if (el == "HH24") out += Pad(d.hour, 2);
-        else if (el == "HH12" || el == "HH") out += Pad(d.hour % 12 == 0 ? 12 : d.hour % 12, 2);
-        else if (el == "MI") out += Pad(d.minute, 2);
-        else if (el == "SS") out += Pad(d.second, 2);
-        else if (el == "AM" || el == "PM") out += d.hour < 12 ? "AM" : "PM";
+        } else if (el == "HH24")
+            out += Pad(d.hour, 2);
+        else if (el == "HH12" || el == "HH")
+            out += Pad(d.hour % 12 == 0 ? 12 : d.hour % 12, 2);
+        else if (el == "MI")
+            out += Pad(d.minute, 2);
+        else if (el == "SS")
+            out += Pad(d.second, 2);
+        else if (el == "AM" || el == "PM")
+            out += d.hour < 12 ? "AM" : "PM";
         // FM: fill mode, accepted and ignored
         i += el.size();
     }
@@ -189,8 +201,10 @@ bool ParseDate(const std::string& text, const std::string& fmt, DateValue& out, 
         }
         if (n == 0) {
             ti = start;
-            if (ti >= text.size()) Fail(err, 1840, "input value not long enough for date format");
-            else Fail(err, 1858, "a non-numeric character was found where a numeric was expected");
+            if (ti >= text.size())
+                Fail(err, 1840, "input value not long enough for date format");
+            else
+                Fail(err, 1858, "a non-numeric character was found where a numeric was expected");
             return false;
         }
         if (neg) v = -v;
@@ -242,8 +256,10 @@ bool ParseDate(const std::string& text, const std::string& fmt, DateValue& out, 
             } else {
                 int century = now.year / 100 * 100;
                 int yy = now.year % 100;
-                if (v < 50) d.year = yy < 50 ? century + v : century + 100 + v;
-                else d.year = yy < 50 ? century - 100 + v : century + v;
+                if (v < 50)
+                    d.year = yy < 50 ? century + v : century + 100 + v;
+                else
+                    d.year = yy < 50 ? century - 100 + v : century + v;
             }
         } else if (el == "MM") {
             if (!readNum(2, v)) return false;
@@ -467,8 +483,10 @@ std::string FormatNumber(double v, const std::string& maskIn, const std::string&
         out.push_back(mask[dot] == 'D' ? decChar : '.');
         size_t fi = 0;
         for (char c : fracMask) {
-            if (c == '9' || c == '0') out.push_back(fi < fp.size() ? fp[fi++] : '0');
-            else out.push_back(c);
+            if (c == '9' || c == '0')
+                out.push_back(fi < fp.size() ? fp[fi++] : '0');
+            else
+                out.push_back(c);
         }
     }
     if (dollar) out.insert(firstPrinted < out.size() ? firstPrinted : 0, "$");

@@ -44,10 +44,10 @@ bool FromHex(const std::string& hex, std::vector<unsigned char>& out) {
     return true;
 }
 
-bool Derive(const std::string& password, const unsigned char* salt, int saltLen, int iterations,
-            unsigned char* out, int outLen) {
-    return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, saltLen,
-                             iterations, EVP_sha256(), outLen, out) == 1;
+bool Derive(const std::string& password, const unsigned char* salt, int saltLen, int iterations, unsigned char* out,
+            int outLen) {
+    return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, saltLen, iterations,
+                             EVP_sha256(), outLen, out) == 1;
 }
 
 // The parts of a stored hash "scheme$iter$salt$hash"; false when it is no such hash.
@@ -64,8 +64,7 @@ bool ParseHash(const std::string& stored, int& iterations, std::vector<unsigned 
         return false;
     iterations = std::stoi(digits);
     if (iterations < 1 || iterations > 10000000) return false;
-    if (!FromHex(stored.substr(b + 1, c - b - 1), salt) || !FromHex(stored.substr(c + 1), expected))
-        return false;
+    if (!FromHex(stored.substr(b + 1, c - b - 1), salt) || !FromHex(stored.substr(c + 1), expected)) return false;
     return !salt.empty() && !expected.empty() && expected.size() <= 64;
 }
 
@@ -80,8 +79,8 @@ std::string HashPassword(const std::string& password, int iterations) {
     if (RAND_bytes(salt, sizeof salt) != 1) throw Error(0, "Could not generate a password salt");
     if (!Derive(password, salt, sizeof salt, iterations, hash, sizeof hash))
         throw Error(0, "Could not hash the password");
-    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + ToHex(salt, sizeof salt) +
-           "$" + ToHex(hash, sizeof hash);
+    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + ToHex(salt, sizeof salt) + "$" +
+           ToHex(hash, sizeof hash);
 }
 
 bool VerifyPassword(const std::string& password, const std::string& stored) {

@@ -50,7 +50,8 @@ PgResult Run(PGconn* c, const std::string& sql, const std::vector<std::string>& 
     const ExecStatusType st = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
         Error e = pg::ErrorFromResult(r.get());
-        throw Error(e.code(), std::string(e.what()).substr(e.code() ? 11 : 0) + " [" + sql.substr(0, 200) + "]", e.detail());
+        throw Error(e.code(), std::string(e.what()).substr(e.code() ? 11 : 0) + " [" + sql.substr(0, 200) + "]",
+                    e.detail());
     }
     return r;
 }
@@ -87,42 +88,42 @@ private:
 // COPY's text format for one value.
 void AppendCopyValue(sqlite3_stmt* st, int i, std::string& out) {
     switch (sqlite3_column_type(st, i)) {
-        case SQLITE_NULL: out += "\\N"; return;
-        case SQLITE_INTEGER: out += std::to_string(sqlite3_column_int64(st, i)); return;
-        case SQLITE_FLOAT: {
-            char buf[40];
-            std::snprintf(buf, sizeof buf, "%.17g", sqlite3_column_double(st, i));
-            out += buf;
+    case SQLITE_NULL: out += "\\N"; return;
+    case SQLITE_INTEGER: out += std::to_string(sqlite3_column_int64(st, i)); return;
+    case SQLITE_FLOAT: {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", sqlite3_column_double(st, i));
+        out += buf;
+        return;
+    }
+    case SQLITE_BLOB: {
+        static const char* hex = "0123456789abcdef";
+        const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(st, i));
+        const int n = sqlite3_column_bytes(st, i);
+        out += "\\\\x";
+        for (int k = 0; k < n; ++k) {
+            out.push_back(hex[p[k] >> 4]);
+            out.push_back(hex[p[k] & 15]);
+        }
+        return;
+    }
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const int n = sqlite3_column_bytes(st, i);
+        if (n == 0) {
+            out += "\\N";  // Oracle has no empty text
             return;
         }
-        case SQLITE_BLOB: {
-            static const char* hex = "0123456789abcdef";
-            const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(st, i));
-            const int n = sqlite3_column_bytes(st, i);
-            out += "\\\\x";
-            for (int k = 0; k < n; ++k) {
-                out.push_back(hex[p[k] >> 4]);
-                out.push_back(hex[p[k] & 15]);
-            }
-            return;
-        }
-        default: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            const int n = sqlite3_column_bytes(st, i);
-            if (n == 0) {
-                out += "\\N";  // Oracle has no empty text
-                return;
-            }
-            for (int k = 0; k < n; ++k) {
-                switch (p[k]) {
-                    case '\\': out += "\\\\"; break;
-                    case '\t': out += "\\t"; break;
-                    case '\n': out += "\\n"; break;
-                    case '\r': out += "\\r"; break;
-                    default: out.push_back(p[k]);
-                }
+        for (int k = 0; k < n; ++k) {
+            switch (p[k]) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default: out.push_back(p[k]);
             }
         }
+    }
     }
 }
 
@@ -225,7 +226,8 @@ std::string DatabaseOf(const std::string& server) {
 std::string CopyFolder(const std::string& dir, const std::string& adminServer, const std::string& database,
                        const CopyOptions& options) {
     namespace fs = std::filesystem;
-    if (!fs::exists(fs::path(dir) / "sys.db")) throw Error(12154, "TNS:could not resolve the connect identifier specified", "no database folder: " + dir);
+    if (!fs::exists(fs::path(dir) / "sys.db"))
+        throw Error(12154, "TNS:could not resolve the connect identifier specified", "no database folder: " + dir);
     // The folder's schemas (one file each) and its catalog.
     std::vector<std::string> schemas;
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -284,7 +286,8 @@ std::string CopyFolder(const std::string& dir, const std::string& adminServer, c
         SqliteFile file((fs::path(dir) / (s + ".db")).string());
         Run(c, "SET ROLE " + Ident(s));
         Run(c, "SET search_path = " + Ident(s) + ", pg_catalog");
-        for (auto& t : file.rows("SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")) {
+        for (auto& t :
+             file.rows("SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")) {
             Run(c, pg::PgDdl(t[1]));
             CopyRows(c, file.get(), s, t[0]);
         }
@@ -347,8 +350,9 @@ std::string CopyFolder(const std::string& dir, const std::string& adminServer, c
             };
             ctx.columnType = [c](const std::string& schema, const std::string& table, const std::string& column) {
                 if (schema.empty() || schema == "TEMP") return std::string();
-                PgResult t = Run(c, "SELECT upper(data_type) FROM information_schema.columns WHERE table_schema = "
-                                    "lower($1) AND table_name = lower($2) AND column_name = lower($3)",
+                PgResult t = Run(c,
+                                 "SELECT upper(data_type) FROM information_schema.columns WHERE table_schema = "
+                                 "lower($1) AND table_name = lower($2) AND column_name = lower($3)",
                                  {schema, table, column});
                 return PQntuples(t.get()) ? std::string(PQgetvalue(t.get(), 0, 0)) : std::string();
             };

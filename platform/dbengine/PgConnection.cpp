@@ -53,7 +53,8 @@ void PgConnection::open(const std::string& user, const std::string& password) {
     if (name.empty()) throw Error(1017, "invalid username/password; logon denied");
     const std::string role = core::LowerAscii(name);
     // The password goes to libpq as a connection parameter, never into a text or a command line.
-    const char* keys[] = {"dbname", "user", "password", "application_name", "client_encoding", "connect_timeout", nullptr};
+    const char* keys[] = {"dbname",          "user", "password", "application_name", "client_encoding",
+                          "connect_timeout", nullptr};
     const char* values[] = {server_.c_str(), role.c_str(), password.c_str(), "erp", "UTF8", "10", nullptr};
     conn_.reset(PQconnectdbParams(keys, values, 1));
     if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
@@ -70,8 +71,9 @@ void PgConnection::open(const std::string& user, const std::string& password) {
         {
             PgResult r(PQexec(conn(), "SELECT name, value FROM ora.settings()"));
             if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-                throw Error(1157, "cannot identify/lock data file " + server_ +
-                                      " - the database holds no engine catalog (make it with erpdb create --server)",
+                throw Error(1157,
+                            "cannot identify/lock data file " + server_ +
+                                " - the database holds no engine catalog (make it with erpdb create --server)",
                             PQresultErrorMessage(r.get()));
             settings = std::move(r);
         }
@@ -98,7 +100,8 @@ void PgConnection::open(const std::string& user, const std::string& password) {
             const std::string privileges = PQgetvalue(tables.get(), i, 3);
             if (privileges != "ALL") {
                 command("REVOKE ALL ON TABLE pg_temp." + table + " FROM CURRENT_USER");
-                if (!privileges.empty()) command("GRANT " + privileges + " ON TABLE pg_temp." + table + " TO CURRENT_USER");
+                if (!privileges.empty())
+                    command("GRANT " + privileges + " ON TABLE pg_temp." + table + " TO CURRENT_USER");
             }
             sessionTables_.insert(full);
         }
@@ -179,15 +182,16 @@ const std::string& PgConnection::serverStatement(PgPrepared& p, size_t k, const 
     std::vector<Oid> types;
     for (char c : signature) {
         switch (c) {
-            case 'n': types.push_back(1700); break;
-            case 'd': types.push_back(1114); break;
-            case 'b': types.push_back(17); break;
-            case 't': types.push_back(25); break;
-            default: types.push_back(0); break;
+        case 'n': types.push_back(1700); break;
+        case 'd': types.push_back(1114); break;
+        case 'b': types.push_back(17); break;
+        case 't': types.push_back(25); break;
+        default: types.push_back(0); break;
         }
     }
     const std::string name = "dbe" + std::to_string(++nextName_);
-    PgResult r(PQprepare(conn(), name.c_str(), p.tr.statements[k].c_str(), static_cast<int>(types.size()), types.data()));
+    PgResult r(
+        PQprepare(conn(), name.c_str(), p.tr.statements[k].c_str(), static_cast<int>(types.size()), types.data()));
     if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) throw errorOf(r.get());
     return names.emplace(signature, name).first->second;
 }

@@ -54,7 +54,8 @@ Error ErrorFromResult(const PGresult* r) {
             while (start <= list.size()) {
                 size_t end = list.find(", ", start);
                 if (end == std::string::npos) end = list.size();
-                columns += (columns.empty() ? "" : ", ") + table + "." + core::UpperAscii(list.substr(start, end - start));
+                columns +=
+                    (columns.empty() ? "" : ", ") + table + "." + core::UpperAscii(list.substr(start, end - start));
                 start = end + 2;
             }
         } else {
@@ -64,10 +65,12 @@ Error ErrorFromResult(const PGresult* r) {
     }
     if (state == "23502") return Error(1400, "cannot insert NULL into (" + table + "." + column + ")", msg);
     if (state == "23514")
-        return Error(2290, "check constraint (" + core::UpperAscii(Field(r, PG_DIAG_CONSTRAINT_NAME)) + ") violated", msg);
+        return Error(2290, "check constraint (" + core::UpperAscii(Field(r, PG_DIAG_CONSTRAINT_NAME)) + ") violated",
+                     msg);
     if (state == "23503") return Error(2291, "integrity constraint violated - parent key not found", msg);
     if (state == "42P01") return Error(942, "table or view does not exist", msg);
-    if (state == "42703" && Starts(msg, "column ")) return Error(904, OraIdent(NameIn(msg, "column ")) + ": invalid identifier", msg);
+    if (state == "42703" && Starts(msg, "column "))
+        return Error(904, OraIdent(NameIn(msg, "column ")) + ": invalid identifier", msg);
     if (state == "42883" && Starts(msg, "function "))
         return Error(904, OraIdent(NameIn(msg, "function ")) + ": invalid identifier", msg);
     if (state == "42883" || state == "42804" || state == "42846" || state == "42725")

@@ -272,12 +272,18 @@ const std::string& EngineSchemaSql() {
 std::string PgDdl(const std::string& oracleDdl) {
     std::string out;
     for (const Token& t : Lex(oracleDdl)) {
-        if (t.isWord("NUMBER")) out += "numeric";
-        else if (t.isWord("VARCHAR2") || t.isWord("NVARCHAR2")) out += "varchar";
-        else if (t.isWord("DATE")) out += "timestamp(0)";
-        else if (t.isWord("BLOB")) out += "bytea";
-        else if (t.isWord("CLOB")) out += "text";
-        else out += t.text;
+        if (t.isWord("NUMBER"))
+            out += "numeric";
+        else if (t.isWord("VARCHAR2") || t.isWord("NVARCHAR2"))
+            out += "varchar";
+        else if (t.isWord("DATE"))
+            out += "timestamp(0)";
+        else if (t.isWord("BLOB"))
+            out += "bytea";
+        else if (t.isWord("CLOB"))
+            out += "text";
+        else
+            out += t.text;
     }
     return out;
 }

@@ -12,13 +12,12 @@ namespace dbe::pg {
 namespace {
 
 // PostgreSQL's type numbers (pg_type.oid) the engine reads.
-constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700,
-              kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kDate = 1082,
+              kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
 
 // Emptied text is NULL to Oracle.
 bool IsNullValue(const Value& v) {
-    return v.kind == Value::Kind::Null ||
-           ((v.kind == Value::Kind::Text || v.kind == Value::Kind::Date) && v.s.empty());
+    return v.kind == Value::Kind::Null || ((v.kind == Value::Kind::Text || v.kind == Value::Kind::Date) && v.s.empty());
 }
 
 }  // namespace
@@ -60,11 +59,11 @@ std::string PgStatement::signature(size_t k) const {
         char c = 'u';
         if (v && !IsNullValue(*v)) {
             switch (v->kind) {
-                case Value::Kind::Integer:
-                case Value::Kind::Float: c = 'n'; break;
-                case Value::Kind::Date: c = 'd'; break;
-                case Value::Kind::Blob: c = 'b'; break;
-                default: c = 'u'; break;
+            case Value::Kind::Integer:
+            case Value::Kind::Float: c = 'n'; break;
+            case Value::Kind::Date: c = 'd'; break;
+            case Value::Kind::Blob: c = 'b'; break;
+            default: c = 'u'; break;
             }
         }
         sig += c;
@@ -82,19 +81,19 @@ void PgStatement::send(size_t k) {
         if (!p_->uses[k][i] || !binds_[i] || IsNullValue(*binds_[i])) continue;
         const Value& v = *binds_[i];
         switch (v.kind) {
-            case Value::Kind::Integer: texts[i] = std::to_string(v.i); break;
-            case Value::Kind::Float: {
-                char buf[40];
-                std::snprintf(buf, sizeof buf, "%.17g", v.f);
-                texts[i] = buf;
-                break;
-            }
-            case Value::Kind::Blob:
-                formats[i] = 1;
-                lengths[i] = static_cast<int>(v.s.size());
-                values[i] = v.s.data();
-                continue;
-            default: texts[i] = v.s; break;
+        case Value::Kind::Integer: texts[i] = std::to_string(v.i); break;
+        case Value::Kind::Float: {
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%.17g", v.f);
+            texts[i] = buf;
+            break;
+        }
+        case Value::Kind::Blob:
+            formats[i] = 1;
+            lengths[i] = static_cast<int>(v.s.size());
+            values[i] = v.s.data();
+            continue;
+        default: texts[i] = v.s; break;
         }
         values[i] = texts[i].c_str();
     }
@@ -123,25 +122,27 @@ void PgStatement::Describe(const PGresult* r, const Translation& tr, std::vector
     const int n = PQnfields(r);
     for (int i = 0; i < n; ++i) {
         std::string name = PQfname(r, i);
-        if (name == "ctid") name = "ROWID";
-        else if (!tr.quotedNames.count(name)) name = core::UpperAscii(name);
+        if (name == "ctid")
+            name = "ROWID";
+        else if (!tr.quotedNames.count(name))
+            name = core::UpperAscii(name);
         names_.push_back(name);
         const Oid t = PQftype(r, i);
         oids_.push_back(t);
         ColumnType ct = ColumnType::String;
         switch (t) {
-            case kNumeric:
-            case kFloat4:
-            case kFloat8: ct = ColumnType::Float; break;
-            case kInt2:
-            case kInt4:
-            case kInt8: ct = PQftable(r, i) != InvalidOid ? ColumnType::Integer : ColumnType::Float; break;
-            case kBool: ct = ColumnType::Integer; break;
-            case kDate:
-            case kTimestamp:
-            case kTimestampTz: ct = ColumnType::DateTime; break;
-            case kBytea: ct = ColumnType::Blob; break;
-            default: ct = ColumnType::String; break;
+        case kNumeric:
+        case kFloat4:
+        case kFloat8: ct = ColumnType::Float; break;
+        case kInt2:
+        case kInt4:
+        case kInt8: ct = PQftable(r, i) != InvalidOid ? ColumnType::Integer : ColumnType::Float; break;
+        case kBool: ct = ColumnType::Integer; break;
+        case kDate:
+        case kTimestamp:
+        case kTimestampTz: ct = ColumnType::DateTime; break;
+        case kBytea: ct = ColumnType::Blob; break;
+        default: ct = ColumnType::String; break;
         }
         types_.push_back(ct);
     }
@@ -214,41 +215,42 @@ void PgStatement::execute() {
         ~Call() { c.endCall(); }
     } call(*conn_);
     switch (p_->tr.kind) {
-        case Translation::Kind::Query: {
-            oids_.clear();
-            send(0);
-            if (!PQsetSingleRowMode(conn())) throw Error(3113, "end-of-file on communication channel", PQerrorMessage(conn()));
-            streaming_ = true;
-            conn_->streaming(this);
-            hasRow_ = pending_ = next();
-            return;
+    case Translation::Kind::Query: {
+        oids_.clear();
+        send(0);
+        if (!PQsetSingleRowMode(conn()))
+            throw Error(3113, "end-of-file on communication channel", PQerrorMessage(conn()));
+        streaming_ = true;
+        conn_->streaming(this);
+        hasRow_ = pending_ = next();
+        return;
+    }
+    case Translation::Kind::Dml: rows_ = run(0); return;
+    case Translation::Kind::Block: {
+        // A block runs as one transaction: all or nothing.
+        conn_->command("BEGIN");
+        try {
+            for (size_t k = 0; k < p_->tr.statements.size(); ++k) rows_ += run(k);
+            conn_->command("COMMIT");
+        } catch (...) {
+            PgResult r(PQexec(conn(), "ROLLBACK"));
+            throw;
         }
-        case Translation::Kind::Dml: rows_ = run(0); return;
-        case Translation::Kind::Block: {
-            // A block runs as one transaction: all or nothing.
-            conn_->command("BEGIN");
-            try {
-                for (size_t k = 0; k < p_->tr.statements.size(); ++k) rows_ += run(k);
-                conn_->command("COMMIT");
-            } catch (...) {
-                PgResult r(PQexec(conn(), "ROLLBACK"));
-                throw;
-            }
-            return;
+        return;
+    }
+    case Translation::Kind::SetRole: {
+        if (p_->tr.roleName.empty()) return;  // SET ROLE NONE / ALL
+        Value pw = Value::Text(p_->tr.rolePassword);
+        if (!p_->tr.rolePasswordBind.empty()) {
+            auto it = std::find(p_->tr.params.begin(), p_->tr.params.end(), p_->tr.rolePasswordBind);
+            const auto& b = binds_[static_cast<size_t>(it - p_->tr.params.begin())];
+            pw = b ? *b : Value::Null();
         }
-        case Translation::Kind::SetRole: {
-            if (p_->tr.roleName.empty()) return;  // SET ROLE NONE / ALL
-            Value pw = Value::Text(p_->tr.rolePassword);
-            if (!p_->tr.rolePasswordBind.empty()) {
-                auto it = std::find(p_->tr.params.begin(), p_->tr.params.end(), p_->tr.rolePasswordBind);
-                const auto& b = binds_[static_cast<size_t>(it - p_->tr.params.begin())];
-                pw = b ? *b : Value::Null();
-            }
-            conn_->setRole(p_->tr.roleName, pw);
-            return;
-        }
-        case Translation::Kind::Transaction:  // every statement commits on its own
-        case Translation::Kind::Other: return;
+        conn_->setRole(p_->tr.roleName, pw);
+        return;
+    }
+    case Translation::Kind::Transaction:  // every statement commits on its own
+    case Translation::Kind::Other: return;
     }
 }
 
@@ -294,27 +296,27 @@ Value PgStatement::column(int i) const {
     const char* v = PQgetvalue(r, 0, i);
     const int len = PQgetlength(r, 0, i);
     switch (oids_[static_cast<size_t>(i)]) {
-        case kNumeric:
-        case kFloat4:
-        case kFloat8: return Value::Float(std::strtod(v, nullptr));
-        case kInt2:
-        case kInt4:
-        case kInt8: return Value::Int(std::strtoll(v, nullptr, 10));
-        case kBool: return Value::Int(v[0] == 't' ? 1 : 0);
-        case kDate: return Value::DateIso(std::string(v, static_cast<size_t>(len)) + " 00:00:00");
-        case kTimestamp:
-        case kTimestampTz: return Value::DateIso(std::string(v, static_cast<size_t>(std::min(len, 19))));
-        case kBytea: {
-            size_t n = 0;
-            unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
-            if (!bytes) throw Error(4030, "out of process memory");
-            std::string out(reinterpret_cast<const char*>(bytes), n);
-            PQfreemem(bytes);
-            return Value::Blob(std::move(out));
-        }
-        default:
-            if (len == 0) return Value::Null();  // Oracle has no empty text
-            return Value::Text(std::string(v, static_cast<size_t>(len)));
+    case kNumeric:
+    case kFloat4:
+    case kFloat8: return Value::Float(std::strtod(v, nullptr));
+    case kInt2:
+    case kInt4:
+    case kInt8: return Value::Int(std::strtoll(v, nullptr, 10));
+    case kBool: return Value::Int(v[0] == 't' ? 1 : 0);
+    case kDate: return Value::DateIso(std::string(v, static_cast<size_t>(len)) + " 00:00:00");
+    case kTimestamp:
+    case kTimestampTz: return Value::DateIso(std::string(v, static_cast<size_t>(std::min(len, 19))));
+    case kBytea: {
+        size_t n = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
+        if (!bytes) throw Error(4030, "out of process memory");
+        std::string out(reinterpret_cast<const char*>(bytes), n);
+        PQfreemem(bytes);
+        return Value::Blob(std::move(out));
+    }
+    default:
+        if (len == 0) return Value::Null();  // Oracle has no empty text
+        return Value::Text(std::string(v, static_cast<size_t>(len)));
     }
 }
 

@@ -33,7 +33,8 @@ void OraError(sqlite3_context* ctx, int code, const std::string& text) {
 
 std::string Text(sqlite3_value* v) {
     const unsigned char* p = sqlite3_value_text(v);
-    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v))) : std::string();
+    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v)))
+             : std::string();
 }
 
 bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
@@ -42,21 +43,28 @@ bool IsNumeric(sqlite3_value* v) {
     return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
 }
 // Oracle has no empty text: '' is NULL.
-bool IsNullish(sqlite3_value* v) { return IsNull(v) || (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0); }
+bool IsNullish(sqlite3_value* v) {
+    return IsNull(v) || (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+}
 
 void TextTooLong(sqlite3_context* ctx) {
     OraError(ctx, 6502, "PL/SQL: numeric or value error: character string buffer too small");
 }
 
 void ResultText(sqlite3_context* ctx, const std::string& s) {
-    if (s.empty()) sqlite3_result_null(ctx);
-    else if (s.size() > kMaxText) TextTooLong(ctx);
-    else sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    if (s.empty())
+        sqlite3_result_null(ctx);
+    else if (s.size() > kMaxText)
+        TextTooLong(ctx);
+    else
+        sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
 void ResultNumber(sqlite3_context* ctx, double v) {
-    if (v == std::floor(v) && std::fabs(v) < 9.0e15) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));
-    else sqlite3_result_double(ctx, v);
+    if (v == std::floor(v) && std::fabs(v) < 9.0e15)
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));
+    else
+        sqlite3_result_double(ctx, v);
 }
 
 // A number from an argument: numeric values, or text in SQLite's own numeric form.
@@ -98,23 +106,28 @@ std::vector<size_t> CharStarts(const std::string& s) {
 void FnSessionSet(sqlite3_context* ctx, int, sqlite3_value** argv) {
     State* s = StateOf(ctx);
     std::string name = core::UpperAscii(Text(argv[0]));
-    if (IsNull(argv[1])) s->session.erase(name);
-    else s->session[name] = Text(argv[1]);
+    if (IsNull(argv[1]))
+        s->session.erase(name);
+    else
+        s->session[name] = Text(argv[1]);
     sqlite3_result_value(ctx, argv[1]);
 }
 
 void FnSessionGet(sqlite3_context* ctx, int, sqlite3_value** argv) {
     State* s = StateOf(ctx);
     auto it = s->session.find(core::UpperAscii(Text(argv[0])));
-    if (it == s->session.end()) sqlite3_result_null(ctx);
-    else ResultText(ctx, it->second);
+    if (it == s->session.end())
+        sqlite3_result_null(ctx);
+    else
+        ResultText(ctx, it->second);
 }
 
 // Application errors are numbered -20000 to -20999, as on the database the engine stands in for.
 void FnRaise(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const double code = sqlite3_value_double(argv[0]);
     if (!(code >= -20999 && code <= -20000) || code != std::trunc(code)) {
-        OraError(ctx, 21000, "error number argument to raise_application_error of " + Text(argv[0]) + " is out of range");
+        OraError(ctx, 21000,
+                 "error number argument to raise_application_error of " + Text(argv[0]) + " is out of range");
         return;
     }
     OraError(ctx, static_cast<int>(-code), Text(argv[1]));
@@ -142,7 +155,8 @@ void FnSetRole(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto it = s->roles.find(role);
     const bool found = it != s->roles.end();
     const std::string hash = found ? it->second : std::string();
-    if (!found) OraError(ctx, 1919, "role '" + role + "' does not exist");
+    if (!found)
+        OraError(ctx, 1919, "role '" + role + "' does not exist");
     else if (hash.empty() && IsNull(argv[1])) {
         s->session["SESSION_ROLE"] = role;  // a role created without a password
         sqlite3_result_null(ctx);
@@ -171,8 +185,10 @@ void FnTxt2Num(sqlite3_context* ctx, int, sqlite3_value** argv) {
         OraError(ctx, 1722, "invalid number");
         return;
     }
-    if (isInt) sqlite3_result_int64(ctx, i);
-    else sqlite3_result_double(ctx, d);
+    if (isInt)
+        sqlite3_result_int64(ctx, i);
+    else
+        sqlite3_result_double(ctx, d);
 }
 
 void FnTxt2Date(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -247,9 +263,11 @@ void FnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     }
     bool ok = argc > 1 && !IsNull(argv[1]) ? ora::ParseDate(t, Text(argv[1]), d, f)
-                                            : ora::TextToDate(t, NlsDate(StateOf(ctx)), d, f);
-    if (!ok) OraError(ctx, f.code, f.text);
-    else ResultText(ctx, ora::ToIso(d));
+                                           : ora::TextToDate(t, NlsDate(StateOf(ctx)), d, f);
+    if (!ok)
+        OraError(ctx, f.code, f.text);
+    else
+        ResultText(ctx, ora::ToIso(d));
 }
 
 void FnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -271,7 +289,9 @@ void FnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ResultNumber(ctx, d);
 }
 
-void FnNvl(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_value(ctx, IsNullish(argv[0]) ? argv[1] : argv[0]); }
+void FnNvl(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_result_value(ctx, IsNullish(argv[0]) ? argv[1] : argv[0]);
+}
 
 void FnNvl2(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_value(ctx, IsNullish(argv[0]) ? argv[2] : argv[1]);
@@ -302,8 +322,10 @@ void FnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             return;
         }
     }
-    if (i < argc) sqlite3_result_value(ctx, argv[i]);
-    else sqlite3_result_null(ctx);
+    if (i < argc)
+        sqlite3_result_value(ctx, argv[i]);
+    else
+        sqlite3_result_null(ctx);
 }
 
 enum class Rounding { Truncate, HalfAwayFromZero };
@@ -326,8 +348,10 @@ void ScaledNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv, Rounding
         const double w = mode == Rounding::Truncate ? std::trunc(x) : std::round(std::nearbyint(x * 1e6) / 1e6);
         r = w / scale;
     }
-    if (mode == Rounding::HalfAwayFromZero && digits > 0) sqlite3_result_double(ctx, r);
-    else ResultNumber(ctx, r);
+    if (mode == Rounding::HalfAwayFromZero && digits > 0)
+        sqlite3_result_double(ctx, r);
+    else
+        ResultNumber(ctx, r);
 }
 
 void FnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -338,8 +362,10 @@ void FnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     ora::DateValue d;
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && ora::ParseIso(Text(argv[0]), d)) {
         ora::Failure f;
-        if (!ora::TruncDate(d, argc > 1 ? Text(argv[1]) : "", f)) OraError(ctx, f.code, f.text);
-        else ResultText(ctx, ora::ToIso(d));
+        if (!ora::TruncDate(d, argc > 1 ? Text(argv[1]) : "", f))
+            OraError(ctx, f.code, f.text);
+        else
+            ResultText(ctx, ora::ToIso(d));
         return;
     }
     ScaledNumber(ctx, argc, argv, Rounding::Truncate);
@@ -570,8 +596,10 @@ void FnRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_reset(st);
         if (!error.empty()) break;
     }
-    if (!error.empty()) sqlite3_result_error(ctx, error.c_str(), static_cast<int>(error.size()));
-    else if (!haveResult) sqlite3_result_null(ctx);
+    if (!error.empty())
+        sqlite3_result_error(ctx, error.c_str(), static_cast<int>(error.size()));
+    else if (!haveResult)
+        sqlite3_result_null(ctx);
 }
 
 void Exec(sqlite3* db, const std::string& sql) {
@@ -585,7 +613,8 @@ void Exec(sqlite3* db, const std::string& sql) {
 
 bool HasTable(sqlite3* db, const std::string& schema, const char* table) {
     SqliteStatement st;
-    const std::string sql = "SELECT 1 FROM " + core::QuotedIdent(schema) + ".sqlite_schema WHERE type = 'table' AND name = ?1";
+    const std::string sql =
+        "SELECT 1 FROM " + core::QuotedIdent(schema) + ".sqlite_schema WHERE type = 'table' AND name = ?1";
     if (st.prepare(db, sql.c_str()) != SQLITE_OK) throw Error(0, sqlite3_errmsg(db));
     sqlite3_bind_text(st.get(), 1, table, -1, SQLITE_STATIC);
     return sqlite3_step(st.get()) == SQLITE_ROW;

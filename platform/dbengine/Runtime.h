@@ -29,7 +29,7 @@ struct CatalogData {
     struct RoutineRow {
         std::string name, kind, params, body;
     };
-    std::map<std::string, std::string> settings;                      // NAME -> VALUE
+    std::map<std::string, std::string> settings;                     // NAME -> VALUE
     std::vector<std::pair<std::string, std::string>> sessionTables;  // NAME, DDL
     std::vector<RoutineRow> routines;
     std::map<std::string, std::string> roles;  // NAME -> PASSWORD_HASH
@@ -60,7 +60,7 @@ struct State {
     sqlite3* db = nullptr;
     std::string user;           // login user in capitals (USER)
     std::string effectiveUser;  // whose privileges apply: the login user, or the owner of the running routine
-    std::map<std::string, std::string> session;  // SESSION_SET / SESSION_GET, NLS_* settings
+    std::map<std::string, std::string> session;                // SESSION_SET / SESSION_GET, NLS_* settings
     std::map<std::string, std::unique_ptr<Routine>> routines;  // by dotted name
     std::map<std::string, Routine*> routineFunctions;          // by SQL function name
     std::set<std::string> sessionTables;                       // "TARBO.CLAUSULA_IN"

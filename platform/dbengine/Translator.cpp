@@ -123,7 +123,8 @@ public:
             int depth = 0;
             size_t start = j + 1;
             for (size_t k = j + 1; k < e; ++k) {
-                if (t_[k].isOp("(")) ++depth;
+                if (t_[k].isOp("("))
+                    ++depth;
                 else if (t_[k].isOp(")")) {
                     if (depth == 0) {
                         values.push_back({start, k});
@@ -158,9 +159,12 @@ public:
                 int depth = 0;
                 size_t v = eq + 1, end = eq + 1;
                 for (; end < e; ++end) {
-                    if (t_[end].isOp("(")) ++depth;
-                    else if (t_[end].isOp(")")) --depth;
-                    else if (depth == 0 && (t_[end].isOp(",") || t_[end].isWord("WHERE"))) break;
+                    if (t_[end].isOp("("))
+                        ++depth;
+                    else if (t_[end].isOp(")"))
+                        --depth;
+                    else if (depth == 0 && (t_[end].isOp(",") || t_[end].isWord("WHERE")))
+                        break;
                 }
                 markSingle(v, end, schema, table, col);
                 if (end >= e || t_[end].isWord("WHERE")) return;
@@ -263,7 +267,8 @@ private:
         if (tk.isOp(")")) {
             int depth = 0;
             for (size_t k = l + 1; k-- > b;) {
-                if (t_[k].isOp(")")) ++depth;
+                if (t_[k].isOp(")"))
+                    ++depth;
                 else if (t_[k].isOp("(") && --depth == 0) {
                     size_t p = prevSig(k, b);
                     if (p != npos && (t_[p].is(K::Ident) || t_[p].is(K::Quoted)) && !IsKeyword(t_[p]))
@@ -276,8 +281,10 @@ private:
         if (tk.isWord("END")) {
             int depth = 0;
             for (size_t k = l + 1; k-- > b;) {
-                if (t_[k].isWord("END")) ++depth;
-                else if (t_[k].isWord("CASE") && --depth == 0) return k;
+                if (t_[k].isWord("END"))
+                    ++depth;
+                else if (t_[k].isWord("CASE") && --depth == 0)
+                    return k;
             }
             return npos;
         }
@@ -293,8 +300,10 @@ private:
         if (tk.isWord("CASE")) {
             int depth = 0;
             for (size_t k = r; k < e; ++k) {
-                if (t_[k].isWord("CASE")) ++depth;
-                else if (t_[k].isWord("END") && --depth == 0) return k;
+                if (t_[k].isWord("CASE"))
+                    ++depth;
+                else if (t_[k].isWord("END") && --depth == 0)
+                    return k;
             }
             return npos;
         }
@@ -312,8 +321,10 @@ private:
     size_t matchParen(size_t open, size_t e) const {
         int depth = 0;
         for (size_t k = open; k < e; ++k) {
-            if (t_[k].isOp("(")) ++depth;
-            else if (t_[k].isOp(")") && --depth == 0) return k;
+            if (t_[k].isOp("("))
+                ++depth;
+            else if (t_[k].isOp(")") && --depth == 0)
+                return k;
         }
         return npos;
     }
@@ -325,9 +336,9 @@ private:
     }
 
     static bool IsKeyword(const Token& t) {
-        for (const char* w : {"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "NULL", "LIKE", "BETWEEN",
-                              "THEN", "ELSE", "WHEN", "CASE", "END", "AS", "ON", "BY", "VALUES", "SET", "EXISTS",
-                              "DISTINCT", "ALL", "UNION", "HAVING", "ESCAPE"})
+        for (const char* w : {"SELECT", "FROM",    "WHERE", "AND",    "OR",       "NOT",  "IN",    "IS",     "NULL",
+                              "LIKE",   "BETWEEN", "THEN",  "ELSE",   "WHEN",     "CASE", "END",   "AS",     "ON",
+                              "BY",     "VALUES",  "SET",   "EXISTS", "DISTINCT", "ALL",  "UNION", "HAVING", "ESCAPE"})
             if (t.isWord(w)) return true;
         return false;
     }
@@ -422,9 +433,9 @@ private:
         if (ctx_.routine && ctx_.routine(full)) return SqlFunctionName(full) + (parens ? "" : "()");
         if (parts.size() >= 2 && parens) {
             // schema.table ( columns ) after INTO / TABLE / ON is not a call.
-            bool definition = prev != npos && (t_[prev].isWord("INTO") || t_[prev].isWord("TABLE") ||
-                                               t_[prev].isWord("ON") || t_[prev].isWord("REFERENCES") ||
-                                               t_[prev].isWord("VIEW") || t_[prev].isWord("INDEX"));
+            bool definition =
+                prev != npos && (t_[prev].isWord("INTO") || t_[prev].isWord("TABLE") || t_[prev].isWord("ON") ||
+                                 t_[prev].isWord("REFERENCES") || t_[prev].isWord("VIEW") || t_[prev].isWord("INDEX"));
             if (!definition) return SqlFunctionName(full);  // an unknown routine: "no such function"
         }
         if (parts.size() <= 2 && t_[parts.back()].isWord("DUAL")) return "DUAL";
@@ -461,10 +472,11 @@ private:
             return prefix + "ctid::text";
         }
         if (parts.size() == 1 && parens) {
-            static const char* const kOra[] = {"TO_CHAR", "TO_DATE", "TO_NUMBER", "TRUNC", "ROUND", "SUBSTR",
-                                               "INSTR", "ADD_MONTHS", "LAST_DAY", "SESSION_SET", "SESSION_GET",
-                                               "RAISE_APPLICATION_ERROR", "JULIANDAY", "GREATEST", "LEAST",
-                                               "ORA_TXT2NUM", "ORA_TXT2DATE", "UPPER", "LOWER"};
+            static const char* const kOra[] = {"TO_CHAR",      "TO_DATE",     "TO_NUMBER",   "TRUNC",
+                                               "ROUND",        "SUBSTR",      "INSTR",       "ADD_MONTHS",
+                                               "LAST_DAY",     "SESSION_SET", "SESSION_GET", "RAISE_APPLICATION_ERROR",
+                                               "JULIANDAY",    "GREATEST",    "LEAST",       "ORA_TXT2NUM",
+                                               "ORA_TXT2DATE", "UPPER",       "LOWER"};
             for (const char* w : kOra)
                 if (t_[i].isWord(w)) {
                     std::string n = core::LowerAscii(w);
@@ -525,7 +537,8 @@ public:
                 return tr_;
             }
         }
-        if (first.isWord("SELECT") || first.isWord("WITH") || first.isOp("(")) tr_.kind = Translation::Kind::Query;
+        if (first.isWord("SELECT") || first.isWord("WITH") || first.isOp("("))
+            tr_.kind = Translation::Kind::Query;
         else if (first.isWord("INSERT") || first.isWord("UPDATE") || first.isWord("DELETE") || first.isWord("MERGE"))
             tr_.kind = Translation::Kind::Dml;
         else if (first.isWord("COMMIT") || first.isWord("ROLLBACK")) {
@@ -572,11 +585,14 @@ private:
         tr_.roleName = toks_[sig[0]].name();
         if (pw.is(K::Bind)) tr_.rolePasswordBind = pw.bindName();
         std::string password;
-        if (pw.is(K::Quoted)) password = pw.name();
-        else if (pw.is(K::Ident) || pw.is(K::Number)) password = pw.text;
+        if (pw.is(K::Quoted))
+            password = pw.name();
+        else if (pw.is(K::Ident) || pw.is(K::Number))
+            password = pw.text;
         else if (pw.is(K::Bind)) {
             return setRoleCall() + Quote(toks_[sig[0]].name()) + ", " + p.bindRef(pw) + ")";
-        } else throw Error(988, "missing or invalid password(s)");
+        } else
+            throw Error(988, "missing or invalid password(s)");
         tr_.rolePassword = password;
         return setRoleCall() + Quote(toks_[sig[0]].name()) + ", " + Quote(password) + ")";
     }
@@ -621,10 +637,14 @@ private:
         for (size_t k = b; k <= e; ++k) {
             if (k < e) {
                 const Token& tk = toks_[k];
-                if (tk.isOp("(")) ++depth;
-                else if (tk.isOp(")")) --depth;
-                else if (tk.isWord("BEGIN")) ++nested;
-                else if (tk.isWord("END") && nested > 0) --nested;
+                if (tk.isOp("("))
+                    ++depth;
+                else if (tk.isOp(")"))
+                    --depth;
+                else if (tk.isWord("BEGIN"))
+                    ++nested;
+                else if (tk.isWord("END") && nested > 0)
+                    --nested;
                 if (!(tk.isOp(";") && depth == 0 && nested == 0)) continue;
             }
             piece(start, k, nesting);
@@ -640,7 +660,9 @@ private:
         if (first.isWord("NULL") || first.isWord("COMMIT")) return;  // the block commits as a whole
         if (first.isWord("BEGIN")) {
             size_t last = p.prevSig(e, b);
-            if (last == npos || !toks_[last].isWord("END")) throw Error(6550, "line 1, column " + std::to_string(Column(f)) + ":\nPLS-00103: Encountered the symbol \"end-of-file\"");
+            if (last == npos || !toks_[last].isWord("END"))
+                throw Error(6550, "line 1, column " + std::to_string(Column(f)) +
+                                      ":\nPLS-00103: Encountered the symbol \"end-of-file\"");
             if (nesting >= kMaxBlockNesting)
                 throw Error(6550, "line 1, column " + std::to_string(Column(f)) +
                                       ":\nPLS-00123: program too large (blocks nested more than " +
@@ -663,8 +685,10 @@ private:
             bool builtin = full == "RAISE_APPLICATION_ERROR" || full == "SESSION_SET";
             if (endsThere && (builtin || (ctx_.routine && ctx_.routine(full)))) {
                 std::string call = "SELECT ";
-                if (ctx_.dialect == Dialect::Postgres) call += builtin ? "ora." + core::LowerAscii(full) : PgFunctionName(full);
-                else call += builtin ? full : SqlFunctionName(full);
+                if (ctx_.dialect == Dialect::Postgres)
+                    call += builtin ? "ora." + core::LowerAscii(full) : PgFunctionName(full);
+                else
+                    call += builtin ? full : SqlFunctionName(full);
                 call += parens ? statement(n, e) : "()";
                 tr_.statements.push_back(call);
                 return;
@@ -703,10 +727,14 @@ std::string CaseForms(const std::string& text) {
         int depth = 0;
         size_t k = open + 1;
         for (; k < t.size(); ++k) {
-            if (t[k].isOp("(")) ++depth;
-            else if (t[k].isOp(")") && depth-- == 0) break;
-            if (depth == 0 && t[k].isOp(",")) args.emplace_back();
-            else args.back() += t[k].text;
+            if (t[k].isOp("("))
+                ++depth;
+            else if (t[k].isOp(")") && depth-- == 0)
+                break;
+            if (depth == 0 && t[k].isOp(","))
+                args.emplace_back();
+            else
+                args.back() += t[k].text;
         }
         if (k >= t.size()) {  // unbalanced: left for the server to report
             out += t[i++].text;
@@ -737,7 +765,8 @@ std::string SubqueryAliases(const std::string& text) {
     std::map<size_t, size_t> closeOf;  // '(' -> its ')'
     std::vector<size_t> open;
     for (size_t k = 0; k < t.size(); ++k) {
-        if (t[k].isOp("(")) open.push_back(k);
+        if (t[k].isOp("("))
+            open.push_back(k);
         else if (t[k].isOp(")") && !open.empty()) {
             closeOf[open.back()] = k;
             open.pop_back();
@@ -776,8 +805,10 @@ std::string PgFunctionName(const std::string& routineName) {
     if (dot == std::string::npos) return lower;
     std::string out = lower.substr(0, dot + 1);
     for (size_t i = dot + 1; i < lower.size(); ++i) {
-        if (lower[i] == '.') out += "__";
-        else out.push_back(lower[i]);
+        if (lower[i] == '.')
+            out += "__";
+        else
+            out.push_back(lower[i]);
     }
     return out;
 }
@@ -785,8 +816,10 @@ std::string PgFunctionName(const std::string& routineName) {
 std::string SqlFunctionName(const std::string& routineName) {
     std::string out;
     for (char c : routineName) {
-        if (c == '.') out += "__";
-        else out.push_back(c);
+        if (c == '.')
+            out += "__";
+        else
+            out.push_back(c);
     }
     return core::UpperAscii(out);
 }
@@ -808,8 +841,10 @@ std::string OraQuotedName(const std::string& name) {
     std::string dotted = RoutineNameOf(name);
     std::string out = "\"";
     for (char c : dotted) {
-        if (c == '.') out += "\".\"";
-        else out.push_back(c);
+        if (c == '.')
+            out += "\".\"";
+        else
+            out.push_back(c);
     }
     return out + "\"";
 }
@@ -818,9 +853,9 @@ Translation Translate(const std::string& oracle, const TranslateContext& ctx) { 
 
 void RefuseKind(const Translation& tr) {
     if (tr.kind != Translation::Kind::Other) return;
-    static const char* const kPrivileged[] = {"CREATE", "DROP",  "ALTER",   "TRUNCATE",  "RENAME",  "COMMENT",
-                                              "GRANT",  "REVOKE", "ANALYZE", "AUDIT",     "NOAUDIT", "LOCK",
-                                              "SAVEPOINT", "ROLLBACK", "SET", "FLASHBACK", "PURGE", "CALL"};
+    static const char* const kPrivileged[] = {"CREATE",    "DROP",     "ALTER",   "TRUNCATE",  "RENAME",  "COMMENT",
+                                              "GRANT",     "REVOKE",   "ANALYZE", "AUDIT",     "NOAUDIT", "LOCK",
+                                              "SAVEPOINT", "ROLLBACK", "SET",     "FLASHBACK", "PURGE",   "CALL"};
     for (const char* w : kPrivileged)
         if (tr.firstWord == w) throw Error(1031, "insufficient privileges", "statement refused: " + tr.firstWord);
     throw Error(900, "invalid SQL statement", "statement refused: " + tr.firstWord);

@@ -51,12 +51,12 @@ struct Translation {
     // anything else (definitions, ATTACH, PRAGMA, ...: the engine runs none of them).
     enum class Kind { Query, Dml, Block, SetRole, Transaction, Other };
     Kind kind = Kind::Other;
-    std::string firstWord;                 // the statement's first word in capitals
-    std::vector<std::string> statements;   // SQLite text, run in order (one unless a block)
-    std::vector<std::string> params;       // bind names in capitals, order of first occurrence
+    std::string firstWord;                // the statement's first word in capitals
+    std::vector<std::string> statements;  // SQLite text, run in order (one unless a block)
+    std::vector<std::string> params;      // bind names in capitals, order of first occurrence
     std::vector<std::string> paramsAsWritten;
-    std::set<std::string> quotedNames;     // quoted identifiers as written (result names)
-    bool isCommitOrRollback = false;       // kind == Transaction
+    std::set<std::string> quotedNames;  // quoted identifiers as written (result names)
+    bool isCommitOrRollback = false;    // kind == Transaction
     // SET ROLE: the role (capitals) and its password as written, or the bind that gives it.
     std::string roleName, rolePassword, rolePasswordBind;
 };

@@ -18,13 +18,17 @@ using core::Trim;
 // The file's bytes as UTF-8: UTF-16 (with its byte order mark) and UTF-8 are recognised,
 // anything else is read as ANSI (Latin-1), as the localizer's files are often saved.
 std::string ToUtf8(const std::string& bytes) {
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data() + 2), static_cast<qsizetype>((bytes.size() - 2) / 2))
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE)
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data() + 2),
+                                  static_cast<qsizetype>((bytes.size() - 2) / 2))
             .toStdString();
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
+        static_cast<unsigned char>(bytes[1]) == 0xFF) {
         std::u16string w;
         for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-            w.push_back(static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1])));
+            w.push_back(static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) |
+                                              static_cast<unsigned char>(bytes[i + 1])));
         return QString::fromStdU16String(w).toStdString();
     }
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);

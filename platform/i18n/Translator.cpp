@@ -94,8 +94,10 @@ void Translator::SetDispatcherName(const std::string& name) {
     Remove(Waiting(), this);
     dispatcherName_ = name;
     if (name.empty()) return;
-    if (Dispatcher* d = Dispatcher::Find(name)) link(d);
-    else Waiting().push_back(this);
+    if (Dispatcher* d = Dispatcher::Find(name))
+        link(d);
+    else
+        Waiting().push_back(this);
 }
 
 void Translator::link(Dispatcher* d) {
@@ -125,8 +127,8 @@ std::string Translator::Text(const std::string& component, const std::string& pr
 
 void Translator::apply(const Item& item, const std::string& text) {
     // A component the window no longer has is skipped: translation never breaks a window.
-    QObject* obj = item.component == form_.Name() || item.component.empty() ? &form_
-                                                                            : form_.Find<QObject>(item.component);
+    QObject* obj =
+        item.component == form_.Name() || item.component.empty() ? &form_ : form_.Find<QObject>(item.component);
     if (!obj) return;
     const QVariant v(QString::fromStdString(text));
     try {
@@ -135,8 +137,10 @@ void Translator::apply(const Item& item, const std::string& text) {
         } else if (auto* c = dynamic_cast<ui::ControlBase*>(obj)) {
             c->SetProperty(item.property, v);
         } else if (auto* m = dynamic_cast<ui::MenuItem*>(obj)) {
-            if (item.property == "Caption") m->SetCaption(text);
-            else if (item.property == "Hint") m->setToolTip(v.toString());
+            if (item.property == "Caption")
+                m->SetCaption(text);
+            else if (item.property == "Hint")
+                m->setToolTip(v.toString());
         }
     } catch (const core::Exception&) {
         // A text that does not fit its property leaves that property as it was.
@@ -171,7 +175,8 @@ void ReadTranslator(ui::Form& form, QXmlStreamReader& xml, const std::string&) {
     std::vector<std::string> languages;
     while (xml.readNextStartElement()) {
         const auto el = xml.name();
-        if (el == QLatin1String("language")) languages.push_back(xml.readElementText().toStdString());
+        if (el == QLatin1String("language"))
+            languages.push_back(xml.readElementText().toStdString());
         else if (el == QLatin1String("item")) {
             const std::string comp = xml.attributes().value("component").toString().toStdString();
             const std::string prop = xml.attributes().value("property").toString().toStdString();
@@ -186,8 +191,10 @@ void ReadTranslator(ui::Form& form, QXmlStreamReader& xml, const std::string&) {
         }
     }
     if (!languages.empty()) t->Languages = languages;
-    if (!dispatcher.empty()) t->SetDispatcherName(dispatcher);
-    else t->SetLanguage(t->Language());
+    if (!dispatcher.empty())
+        t->SetDispatcherName(dispatcher);
+    else
+        t->SetLanguage(t->Language());
 }
 
 }  // namespace

@@ -22,8 +22,7 @@ class Translator;
 class Dispatcher {
 public:
     // name: the name translators link by ("DataModule_Library.siLangDispatcher_Main").
-    explicit Dispatcher(std::string name,
-                        std::vector<std::string> languages = {"Portuguese", "Spanish", "English"});
+    explicit Dispatcher(std::string name, std::vector<std::string> languages = {"Portuguese", "Spanish", "English"});
     ~Dispatcher();
     Dispatcher(const Dispatcher&) = delete;
     Dispatcher& operator=(const Dispatcher&) = delete;

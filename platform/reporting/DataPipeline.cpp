@@ -16,20 +16,19 @@ bool IsDateType(db::FieldType t) { return t == db::FieldType::Date || t == db::F
 std::string Formatted(const db::Value& v, db::FieldType type, const std::string& format) {
     using K = db::Value::Kind;
     switch (v.kind) {
-        case K::Null: return {};
-        case K::Integer: return core::FormatFloat(format, static_cast<double>(v.i));
-        case K::Float:
-            return IsDateType(type) ? core::FormatDateTime(format, v.f) : core::FormatFloat(format, v.f);
-        case K::Date:
-        case K::Text: {
-            core::TDateTime d = 0;
-            if ((v.kind == K::Date || IsDateType(type)) && core::FromIsoText(v.s, d))
-                return core::FormatDateTime(format, d);
-            double n = 0;
-            if (v.kind == K::Text && core::TryStrToFloat(v.s, n)) return core::FormatFloat(format, n);
-            return v.s;
-        }
-        case K::Blob: return {};
+    case K::Null: return {};
+    case K::Integer: return core::FormatFloat(format, static_cast<double>(v.i));
+    case K::Float: return IsDateType(type) ? core::FormatDateTime(format, v.f) : core::FormatFloat(format, v.f);
+    case K::Date:
+    case K::Text: {
+        core::TDateTime d = 0;
+        if ((v.kind == K::Date || IsDateType(type)) && core::FromIsoText(v.s, d))
+            return core::FormatDateTime(format, d);
+        double n = 0;
+        if (v.kind == K::Text && core::TryStrToFloat(v.s, n)) return core::FormatFloat(format, n);
+        return v.s;
+    }
+    case K::Blob: return {};
     }
     return {};
 }
@@ -57,15 +56,19 @@ void DataPipeline::First() {
 void DataPipeline::Next() {
     if (eof_) return;
     db::DataSet* ds = OpenDataSet();
-    if (ds && ds->EnsureFetched(row_ + 2)) ++row_;
-    else eof_ = true;
+    if (ds && ds->EnsureFetched(row_ + 2))
+        ++row_;
+    else
+        eof_ = true;
 }
 
 int DataPipeline::FieldIndex(const std::string& field) const {
     db::DataSet* ds = OpenDataSet();
     if (!ds) return -1;
     const db::Field* f = ds->FindField(field);
-    if (!f) throw core::Exception(Name + ": field '" + field + "' not found in " + (ds->Name.empty() ? "the dataset" : ds->Name));
+    if (!f)
+        throw core::Exception(Name + ": field '" + field + "' not found in " +
+                              (ds->Name.empty() ? "the dataset" : ds->Name));
     return f->Index();
 }
 

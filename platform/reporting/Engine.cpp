@@ -26,7 +26,7 @@ struct Engine::Placement {
     const Item* item = nullptr;
     double top = 0;
     double height = 0;
-    int state = 0;  // 0 not yet placed, 1 being placed, 2 placed
+    int state = 0;                    // 0 not yet placed, 1 being placed, 2 placed
     std::vector<std::string> lines;   // a memo's lines
     std::vector<Placement> children;  // a region's items
 };
@@ -82,7 +82,8 @@ DataPipeline* Engine::PipelineOf(const std::string& name) const {
     if (name.empty()) return nullptr;
     DataPipeline* p = report_.FindPipeline(name);
     if (!p) throw core::Exception(report_.Name + ": pipeline '" + name + "' not found");
-    if (!p->DataSource()) throw core::Exception(report_.Name + ": pipeline '" + name + "' is not bound to a data source");
+    if (!p->DataSource())
+        throw core::Exception(report_.Name + ": pipeline '" + name + "' is not bound to a data source");
     return p;
 }
 
@@ -260,8 +261,7 @@ double Engine::Arrange(const std::vector<const Item*>& items, double delta, bool
     for (size_t i = 0; i < items.size(); ++i) out[i].item = items[i];
     for (size_t i = 0; i < out.size(); ++i) Resolve(out, i, delta, stretch);
     double growth = 0;
-    for (const Placement& p : out)
-        growth = std::max(growth, p.top + p.height - (p.item->Top + delta + p.item->Height));
+    for (const Placement& p : out) growth = std::max(growth, p.top + p.height - (p.item->Top + delta + p.item->Height));
     return growth;
 }
 
@@ -322,144 +322,141 @@ void Engine::Emit(const Placement& p, double x0, double segTop, Block& out) {
         out.items.push_back(std::move(d));
     };
     switch (it.Kind()) {
-        case ItemKind::Label:
-            text(static_cast<const Label&>(it), box, static_cast<const Label&>(it).Caption());
-            break;
-        case ItemKind::DBText: {
-            const auto& t = static_cast<const DBText&>(it);
-            const DataPipeline* pl = PipelineOf(t.Pipeline);
-            std::string s = pl ? pl->Text(t.DataField, t.DisplayFormat) : std::string();
-            if (!s.empty()) {
-                const TextMeasure& m = TextMeasure::Of(t.Font());
-                s = t.Alignment == TextAlign::Right ? m.FitRight(s, t.Width) : m.FitLeft(s, t.Width);
-            }
-            text(t, box, std::move(s));
-            break;
+    case ItemKind::Label: text(static_cast<const Label&>(it), box, static_cast<const Label&>(it).Caption()); break;
+    case ItemKind::DBText: {
+        const auto& t = static_cast<const DBText&>(it);
+        const DataPipeline* pl = PipelineOf(t.Pipeline);
+        std::string s = pl ? pl->Text(t.DataField, t.DisplayFormat) : std::string();
+        if (!s.empty()) {
+            const TextMeasure& m = TextMeasure::Of(t.Font());
+            s = t.Alignment == TextAlign::Right ? m.FitRight(s, t.Width) : m.FitLeft(s, t.Width);
         }
-        case ItemKind::DBMemo: {
-            const auto& t = static_cast<const DBMemo&>(it);
-            const double lh = TextMeasure::Of(t.Font()).LineHeight();
-            if (!t.Transparent) {
-                DisplayItem bg;
-                bg.kind = DisplayItem::Kind::Rect;
-                bg.box = box;
-                bg.brush = t.Color;
-                bg.source = it.Name;
-                out.items.push_back(std::move(bg));
-            }
-            for (size_t i = 0; i < p.lines.size(); ++i) {
-                const double y = box.top() + static_cast<double>(i) * lh;
-                if (i > 0) out.breaks.push_back(y);
-                DisplayItem d;
-                d.kind = DisplayItem::Kind::Text;
-                d.box = QRectF(box.left(), y, box.width(), lh);
-                d.text = p.lines[i];
-                d.font = t.SharedFont();
-                d.align = t.Alignment;
-                d.source = it.Name;
-                if (!d.text.empty()) out.items.push_back(std::move(d));
-            }
-            break;
+        text(t, box, std::move(s));
+        break;
+    }
+    case ItemKind::DBMemo: {
+        const auto& t = static_cast<const DBMemo&>(it);
+        const double lh = TextMeasure::Of(t.Font()).LineHeight();
+        if (!t.Transparent) {
+            DisplayItem bg;
+            bg.kind = DisplayItem::Kind::Rect;
+            bg.box = box;
+            bg.brush = t.Color;
+            bg.source = it.Name;
+            out.items.push_back(std::move(bg));
         }
-        case ItemKind::SystemVariable: {
-            const auto& v = static_cast<const SystemVariable&>(it);
-            const std::string& fmt = v.DisplayFormat;
-            switch (v.Value) {
-                case SystemValue::PageNo:
-                    out.pageNumbers.emplace_back(out.items.size(), &v);
-                    text(v, box, " ");  // replaced when the block is placed on its page
-                    break;
-                case SystemValue::PrintDateTime:
-                    text(v, box, fmt.empty() ? core::DateTimeToStr(printTime_) : core::FormatDateTime(fmt, printTime_));
-                    break;
-                case SystemValue::PrintDate:
-                    text(v, box, fmt.empty() ? core::DateToStr(printTime_) : core::FormatDateTime(fmt, printTime_));
-                    break;
-                case SystemValue::PrintTime:
-                    text(v, box, core::FormatDateTime(fmt.empty() ? "hh:nn:ss" : fmt, printTime_));
-                    break;
-            }
-            break;
-        }
-        case ItemKind::Line: {
-            const auto& l = static_cast<const Line&>(it);
+        for (size_t i = 0; i < p.lines.size(); ++i) {
+            const double y = box.top() + static_cast<double>(i) * lh;
+            if (i > 0) out.breaks.push_back(y);
             DisplayItem d;
-            d.kind = DisplayItem::Kind::Line;
-            switch (l.Position) {
-                case LinePosition::Top: d.box = QRectF(box.topLeft(), box.topRight()); break;
-                case LinePosition::Bottom: d.box = QRectF(box.bottomLeft(), box.bottomRight()); break;
-                case LinePosition::Left: d.box = QRectF(box.topLeft(), box.bottomLeft()); break;
-                case LinePosition::Right: d.box = QRectF(box.topRight(), box.bottomRight()); break;
-            }
-            d.pen = l.Color;
-            d.penWidth = PtToMm(l.Weight);
+            d.kind = DisplayItem::Kind::Text;
+            d.box = QRectF(box.left(), y, box.width(), lh);
+            d.text = p.lines[i];
+            d.font = t.SharedFont();
+            d.align = t.Alignment;
             d.source = it.Name;
-            out.items.push_back(std::move(d));
+            if (!d.text.empty()) out.items.push_back(std::move(d));
+        }
+        break;
+    }
+    case ItemKind::SystemVariable: {
+        const auto& v = static_cast<const SystemVariable&>(it);
+        const std::string& fmt = v.DisplayFormat;
+        switch (v.Value) {
+        case SystemValue::PageNo:
+            out.pageNumbers.emplace_back(out.items.size(), &v);
+            text(v, box, " ");  // replaced when the block is placed on its page
+            break;
+        case SystemValue::PrintDateTime:
+            text(v, box, fmt.empty() ? core::DateTimeToStr(printTime_) : core::FormatDateTime(fmt, printTime_));
+            break;
+        case SystemValue::PrintDate:
+            text(v, box, fmt.empty() ? core::DateToStr(printTime_) : core::FormatDateTime(fmt, printTime_));
+            break;
+        case SystemValue::PrintTime:
+            text(v, box, core::FormatDateTime(fmt.empty() ? "hh:nn:ss" : fmt, printTime_));
             break;
         }
-        case ItemKind::Shape: {
-            const auto& s = static_cast<const Shape&>(it);
+        break;
+    }
+    case ItemKind::Line: {
+        const auto& l = static_cast<const Line&>(it);
+        DisplayItem d;
+        d.kind = DisplayItem::Kind::Line;
+        switch (l.Position) {
+        case LinePosition::Top: d.box = QRectF(box.topLeft(), box.topRight()); break;
+        case LinePosition::Bottom: d.box = QRectF(box.bottomLeft(), box.bottomRight()); break;
+        case LinePosition::Left: d.box = QRectF(box.topLeft(), box.bottomLeft()); break;
+        case LinePosition::Right: d.box = QRectF(box.topRight(), box.bottomRight()); break;
+        }
+        d.pen = l.Color;
+        d.penWidth = PtToMm(l.Weight);
+        d.source = it.Name;
+        out.items.push_back(std::move(d));
+        break;
+    }
+    case ItemKind::Shape: {
+        const auto& s = static_cast<const Shape&>(it);
+        DisplayItem d;
+        d.kind = s.Type == ShapeType::Ellipse ? DisplayItem::Kind::Ellipse : DisplayItem::Kind::Rect;
+        d.box = box;
+        d.brush = s.Brush;
+        d.pen = s.Pen;
+        d.penWidth = PtToMm(s.PenWidth);
+        d.source = it.Name;
+        out.items.push_back(std::move(d));
+        break;
+    }
+    case ItemKind::Image: {
+        const auto& im = static_cast<const Image&>(it);
+        if (!im.HasPicture()) break;
+        QSizeF size = NaturalSize(im.Picture());
+        if (im.Stretch) {
+            if (im.MaintainAspectRatio && size.width() > 0 && size.height() > 0) {
+                const double s = std::min(box.width() / size.width(), box.height() / size.height());
+                size *= s;
+            } else {
+                size = box.size();
+            }
+        }
+        QRectF target(box.topLeft(), size);
+        if (im.Center) target.moveCenter(box.center());
+        DisplayItem d;
+        d.kind = DisplayItem::Kind::Image;
+        d.box = target;
+        d.picture = im.SharedPicture();
+        d.source = it.Name;
+        out.items.push_back(std::move(d));
+        break;
+    }
+    case ItemKind::CheckBox: {
+        const auto& c = static_cast<const CheckBox&>(it);
+        DisplayItem d;
+        d.kind = DisplayItem::Kind::CheckBox;
+        d.box = box;
+        d.checked = c.Checked;
+        d.pen = c.Color;
+        d.penWidth = PtToMm(0.75);
+        d.source = it.Name;
+        out.items.push_back(std::move(d));
+        break;
+    }
+    case ItemKind::Region: {
+        const auto& r = static_cast<const Region&>(it);
+        if ((r.Pen.isValid() && r.PenWidth > 0) || r.Brush.isValid()) {
             DisplayItem d;
-            d.kind = s.Type == ShapeType::Ellipse ? DisplayItem::Kind::Ellipse : DisplayItem::Kind::Rect;
+            d.kind = DisplayItem::Kind::Rect;
             d.box = box;
-            d.brush = s.Brush;
-            d.pen = s.Pen;
-            d.penWidth = PtToMm(s.PenWidth);
+            d.pen = r.Pen;
+            d.penWidth = PtToMm(r.PenWidth);
+            d.brush = r.Brush;
             d.source = it.Name;
             out.items.push_back(std::move(d));
-            break;
         }
-        case ItemKind::Image: {
-            const auto& im = static_cast<const Image&>(it);
-            if (!im.HasPicture()) break;
-            QSizeF size = NaturalSize(im.Picture());
-            if (im.Stretch) {
-                if (im.MaintainAspectRatio && size.width() > 0 && size.height() > 0) {
-                    const double s = std::min(box.width() / size.width(), box.height() / size.height());
-                    size *= s;
-                } else {
-                    size = box.size();
-                }
-            }
-            QRectF target(box.topLeft(), size);
-            if (im.Center) target.moveCenter(box.center());
-            DisplayItem d;
-            d.kind = DisplayItem::Kind::Image;
-            d.box = target;
-            d.picture = im.SharedPicture();
-            d.source = it.Name;
-            out.items.push_back(std::move(d));
-            break;
-        }
-        case ItemKind::CheckBox: {
-            const auto& c = static_cast<const CheckBox&>(it);
-            DisplayItem d;
-            d.kind = DisplayItem::Kind::CheckBox;
-            d.box = box;
-            d.checked = c.Checked;
-            d.pen = c.Color;
-            d.penWidth = PtToMm(0.75);
-            d.source = it.Name;
-            out.items.push_back(std::move(d));
-            break;
-        }
-        case ItemKind::Region: {
-            const auto& r = static_cast<const Region&>(it);
-            if ((r.Pen.isValid() && r.PenWidth > 0) || r.Brush.isValid()) {
-                DisplayItem d;
-                d.kind = DisplayItem::Kind::Rect;
-                d.box = box;
-                d.pen = r.Pen;
-                d.penWidth = PtToMm(r.PenWidth);
-                d.brush = r.Brush;
-                d.source = it.Name;
-                out.items.push_back(std::move(d));
-            }
-            for (const Placement& c : p.children) Emit(c, x0, segTop, out);
-            break;
-        }
-        case ItemKind::SubReport:
-            break;  // flows; never static
+        for (const Placement& c : p.children) Emit(c, x0, segTop, out);
+        break;
+    }
+    case ItemKind::SubReport: break;  // flows; never static
     }
 }
 
@@ -483,7 +480,8 @@ bool Engine::LayOutPage() {
         page_ = std::make_unique<Page>();
         page_->number = 1;
         page_->size = report_.Page.PrintedSize();
-        if (report_.Outline.Enabled && report_.Outline.PageNodes) outline_.Add(OutlineNode::Kind::Page, "Página 1", 0, 0);
+        if (report_.Outline.Enabled && report_.Outline.PageNodes)
+            outline_.Add(OutlineNode::Kind::Page, "Página 1", 0, 0);
         pages_.push_back(std::move(page_));
         done_ = true;
         return true;
@@ -500,66 +498,67 @@ bool Engine::LayOutPage() {
             havePending_ = true;
         }
         switch (pending_.kind) {
-            case Flow::Kind::Block: {
-                Block& b = pending_.block;
-                const double room = bodyBottom_ - y_;
-                if (b.height <= room + kEps) {
-                    Place(b);
-                    havePending_ = false;
-                    break;
-                }
-                // A block that fits on a page of its own is kept together on the next one.
-                if (placedOnPage_ && b.height <= bodyBottom_ - bodyTop_ + kEps) {
-                    FinishPage();
-                    return true;
-                }
-                double at = 0;
-                for (double br : b.breaks)
-                    if (br > kEps && br <= room + kEps) at = std::max(at, br);
-                if (at > kEps) {
-                    Block rest = Split(b, at);
-                    Place(b);
-                    pending_.block = std::move(rest);
-                    FinishPage();
-                    return true;
-                }
-                if (placedOnPage_) {
-                    FinishPage();
-                    return true;
-                }
-                Place(b);  // taller than a page and cannot be split: printed as it is
+        case Flow::Kind::Block: {
+            Block& b = pending_.block;
+            const double room = bodyBottom_ - y_;
+            if (b.height <= room + kEps) {
+                Place(b);
                 havePending_ = false;
                 break;
             }
-            case Flow::Kind::FrameOpen:
-                frames_.push_back({pending_.frame, y_, page_->items.size()});
-                havePending_ = false;
-                break;
-            case Flow::Kind::FrameClose:
-                if (!frames_.empty()) {
-                    CloseFrame(frames_.back(), y_);
-                    frames_.pop_back();
-                }
-                havePending_ = false;
-                break;
-            case Flow::Kind::NodeOpen: {
-                const OutlineSettings& o = report_.Outline;
-                const bool wanted = o.Enabled && (pending_.node == OutlineNode::Kind::Group ? o.GroupNodes : o.SubReportNodes);
-                nodes_.push_back({pending_.node, std::move(pending_.title), nullptr, wanted});
-                havePending_ = false;
-                break;
+            // A block that fits on a page of its own is kept together on the next one.
+            if (placedOnPage_ && b.height <= bodyBottom_ - bodyTop_ + kEps) {
+                FinishPage();
+                return true;
             }
-            case Flow::Kind::NodeClose:
-                if (!nodes_.empty()) nodes_.pop_back();
-                havePending_ = false;
-                break;
-            case Flow::Kind::NewPage:
-                havePending_ = false;
-                if (placedOnPage_) {
-                    FinishPage();
-                    return true;
-                }
-                break;
+            double at = 0;
+            for (double br : b.breaks)
+                if (br > kEps && br <= room + kEps) at = std::max(at, br);
+            if (at > kEps) {
+                Block rest = Split(b, at);
+                Place(b);
+                pending_.block = std::move(rest);
+                FinishPage();
+                return true;
+            }
+            if (placedOnPage_) {
+                FinishPage();
+                return true;
+            }
+            Place(b);  // taller than a page and cannot be split: printed as it is
+            havePending_ = false;
+            break;
+        }
+        case Flow::Kind::FrameOpen:
+            frames_.push_back({pending_.frame, y_, page_->items.size()});
+            havePending_ = false;
+            break;
+        case Flow::Kind::FrameClose:
+            if (!frames_.empty()) {
+                CloseFrame(frames_.back(), y_);
+                frames_.pop_back();
+            }
+            havePending_ = false;
+            break;
+        case Flow::Kind::NodeOpen: {
+            const OutlineSettings& o = report_.Outline;
+            const bool wanted =
+                o.Enabled && (pending_.node == OutlineNode::Kind::Group ? o.GroupNodes : o.SubReportNodes);
+            nodes_.push_back({pending_.node, std::move(pending_.title), nullptr, wanted});
+            havePending_ = false;
+            break;
+        }
+        case Flow::Kind::NodeClose:
+            if (!nodes_.empty()) nodes_.pop_back();
+            havePending_ = false;
+            break;
+        case Flow::Kind::NewPage:
+            havePending_ = false;
+            if (placedOnPage_) {
+                FinishPage();
+                return true;
+            }
+            break;
         }
     }
 }
@@ -630,8 +629,8 @@ void Engine::StartPage() {
     PlaceFixed(report_.PageHeader.get(), report_.Page.MarginTop);
     pageNode_ = nullptr;
     if (report_.Outline.Enabled && report_.Outline.PageNodes)
-        pageNode_ = outline_.Add(OutlineNode::Kind::Page, "Página " + std::to_string(page_->number),
-                                 page_->number - 1, 0);
+        pageNode_ =
+            outline_.Add(OutlineNode::Kind::Page, "Página " + std::to_string(page_->number), page_->number - 1, 0);
     for (OpenFrame& f : frames_) {
         f.startY = bodyTop_;
         f.insertAt = page_->items.size();

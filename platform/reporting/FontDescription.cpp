@@ -14,8 +14,8 @@ QFont FontDescription::ToQFont() const {
 }
 
 bool FontDescription::operator==(const FontDescription& o) const {
-    return Name == o.Name && Size == o.Size && Bold == o.Bold && Italic == o.Italic &&
-           Underline == o.Underline && StrikeOut == o.StrikeOut && Color == o.Color;
+    return Name == o.Name && Size == o.Size && Bold == o.Bold && Italic == o.Italic && Underline == o.Underline &&
+           StrikeOut == o.StrikeOut && Color == o.Color;
 }
 
 }  // namespace rpt

@@ -23,7 +23,9 @@ const GlyphFont& GlyphFont::Of(const FontDescription& f) {
     static std::map<Key, std::unique_ptr<GlyphFont>, std::less<>> cache;
     auto it = cache.find(std::forward_as_tuple(f.Size, f.Bold, f.Italic, f.Underline, f.StrikeOut, f.Name));
     if (it == cache.end())
-        it = cache.emplace(Key(f.Size, f.Bold, f.Italic, f.Underline, f.StrikeOut, f.Name), std::make_unique<GlyphFont>(f))
+        it = cache
+                 .emplace(Key(f.Size, f.Bold, f.Italic, f.Underline, f.StrikeOut, f.Name),
+                          std::make_unique<GlyphFont>(f))
                  .first;
     return *it->second;
 }
@@ -47,16 +49,19 @@ quint32 GlyphFont::LookUp(char32_t c) const {
     quint32 glyph[2] = {0, 0};
     int n = 2;
     if (!raw_.glyphIndexesForChars(s.constData(), static_cast<int>(s.size()), glyph, &n)) glyph[0] = 0;
-    if (c < latin_.size()) latin_[c] = glyph[0] + 1;
-    else other_.emplace(c, glyph[0]);
+    if (c < latin_.size())
+        latin_[c] = glyph[0] + 1;
+    else
+        other_.emplace(c, glyph[0]);
     return glyph[0];
 }
 
 double GlyphFont::Measure(quint32 glyph) const {
     if (glyph >= advances_.size()) advances_.resize(glyph + 1, -1);
     QPointF advance;
-    return advances_[glyph] =
-               raw_.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics) ? advance.x() * mmPerUnit_ : 0;
+    return advances_[glyph] = raw_.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics)
+                                  ? advance.x() * mmPerUnit_
+                                  : 0;
 }
 
 void GlyphFont::Shape(std::string_view utf8, GlyphLine& out) const {

@@ -7,8 +7,6 @@ const QImage& Image::Picture() const {
     return picture_ ? *picture_ : empty;
 }
 
-void Image::SetPicture(const QImage& img) {
-    picture_ = img.isNull() ? nullptr : std::make_shared<const QImage>(img);
-}
+void Image::SetPicture(const QImage& img) { picture_ = img.isNull() ? nullptr : std::make_shared<const QImage>(img); }
 
 }  // namespace rpt

@@ -11,8 +11,12 @@ class LayoutError : public core::Exception {
 public:
     LayoutError(std::string file, int line, int column, std::string item, std::string property, std::string reason)
         : core::Exception(Compose(file, line, column, item, property, reason)),
-          File(std::move(file)), Line(line), Column(column),
-          Item(std::move(item)), Property(std::move(property)), Reason(std::move(reason)) {}
+          File(std::move(file)),
+          Line(line),
+          Column(column),
+          Item(std::move(item)),
+          Property(std::move(property)),
+          Reason(std::move(reason)) {}
 
     std::string File;
     int Line = 0;

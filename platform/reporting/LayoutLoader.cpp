@@ -53,7 +53,7 @@ const Paper* PaperByCode(int code) {
 // What the items of a band inherit from where they stand.
 struct Context {
     FontDescription font;
-    std::string pipeline;  // pipeline of data-bound items that name none
+    std::string pipeline;   // pipeline of data-bound items that name none
     bool pageBand = false;  // page header or footer: nothing may flow there
 };
 
@@ -70,7 +70,8 @@ public:
 
     void Run() {
         if (!NextChild()) Fail("", "", "the layout has no <report> element");
-        if (xml_.name() != QLatin1String("report")) Fail("", "", "the root element must be <report>, not <" + Name() + ">");
+        if (xml_.name() != QLatin1String("report"))
+            Fail("", "", "the root element must be <report>, not <" + Name() + ">");
         ReadReport();
         while (!xml_.atEnd()) {
             const auto t = xml_.readNext();
@@ -88,15 +89,17 @@ private:
         qsizetype at = tagStart_;
         if (!property.empty()) {
             const QString tag = text_.mid(tagStart_, tagEnd_ - tagStart_);
-            const auto m = QRegularExpression("\\s(" + QRegularExpression::escape(QString::fromStdString(property)) +
-                                              ")\\s*=").match(tag);
+            const auto m =
+                QRegularExpression("\\s(" + QRegularExpression::escape(QString::fromStdString(property)) + ")\\s*=")
+                    .match(tag);
             if (m.hasMatch()) at = tagStart_ + m.capturedStart(1);
         }
         const qsizetype lineStart = text_.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
         const int line = static_cast<int>(text_.left(at).count(QLatin1Char('\n'))) + 1;
         throw LayoutError(file_, line, static_cast<int>(at - lineStart) + 1, item, property, reason);
     }
-    [[noreturn]] void FailAt(int line, const std::string& item, const std::string& property, const std::string& reason) const {
+    [[noreturn]] void FailAt(int line, const std::string& item, const std::string& property,
+                             const std::string& reason) const {
         throw LayoutError(file_, line, 0, item, property, reason);
     }
     [[noreturn]] void FailXml() const {
@@ -212,11 +215,16 @@ private:
             f.Bold = f.Italic = f.Underline = f.StrikeOut = false;
             for (const QString& part : QString::fromStdString(s).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const std::string p = core::Trim(part.toStdString());
-                if (p == "bold" || p == "fsBold") f.Bold = true;
-                else if (p == "italic" || p == "fsItalic") f.Italic = true;
-                else if (p == "underline" || p == "fsUnderline") f.Underline = true;
-                else if (p == "strikeOut" || p == "fsStrikeOut") f.StrikeOut = true;
-                else if (p != "regular") Fail(item_, "fontStyle", "'" + p + "' is not bold, italic, underline or strikeOut");
+                if (p == "bold" || p == "fsBold")
+                    f.Bold = true;
+                else if (p == "italic" || p == "fsItalic")
+                    f.Italic = true;
+                else if (p == "underline" || p == "fsUnderline")
+                    f.Underline = true;
+                else if (p == "strikeOut" || p == "fsStrikeOut")
+                    f.StrikeOut = true;
+                else if (p != "regular")
+                    Fail(item_, "fontStyle", "'" + p + "' is not bold, italic, underline or strikeOut");
             }
         }
         return f;
@@ -272,14 +280,22 @@ private:
         while (NextChild()) {
             const std::string el = Name();
             item_ = reportItem;
-            if (el == "pipeline") ReadPipeline();
-            else if (el == "outline") ReadOutline();
-            else if (el == "thumbnails") ReadPanel(r_.Thumbnails);
-            else if (el == "textSearch") ReadPanel(r_.TextSearch);
-            else if (el == "pdf") ReadPdf();
-            else if (el == "band") ReadReportBand(ctx);
-            else if (el == "group") ReadGroup(r_.Body, ctx);
-            else Fail(reportItem, "", "unknown element <" + el + ">");
+            if (el == "pipeline")
+                ReadPipeline();
+            else if (el == "outline")
+                ReadOutline();
+            else if (el == "thumbnails")
+                ReadPanel(r_.Thumbnails);
+            else if (el == "textSearch")
+                ReadPanel(r_.TextSearch);
+            else if (el == "pdf")
+                ReadPdf();
+            else if (el == "band")
+                ReadReportBand(ctx);
+            else if (el == "group")
+                ReadGroup(r_.Body, ctx);
+            else
+                Fail(reportItem, "", "unknown element <" + el + ">");
         }
     }
 
@@ -356,12 +372,18 @@ private:
         std::unique_ptr<Band>* slot = nullptr;
         BandType t = BandType::Detail;
         item_ = type;
-        if (type == "title") slot = &r_.Body.Title, t = BandType::Title;
-        else if (type == "pageHeader") slot = &r_.PageHeader, t = BandType::PageHeader;
-        else if (type == "detail") slot = &r_.Body.Detail, t = BandType::Detail;
-        else if (type == "summary") slot = &r_.Body.Summary, t = BandType::Summary;
-        else if (type == "pageFooter") slot = &r_.PageFooter, t = BandType::PageFooter;
-        else Fail(item_, "type", "'" + type + "' is not title, pageHeader, detail, summary or pageFooter");
+        if (type == "title")
+            slot = &r_.Body.Title, t = BandType::Title;
+        else if (type == "pageHeader")
+            slot = &r_.PageHeader, t = BandType::PageHeader;
+        else if (type == "detail")
+            slot = &r_.Body.Detail, t = BandType::Detail;
+        else if (type == "summary")
+            slot = &r_.Body.Summary, t = BandType::Summary;
+        else if (type == "pageFooter")
+            slot = &r_.PageFooter, t = BandType::PageFooter;
+        else
+            Fail(item_, "type", "'" + type + "' is not title, pageHeader, detail, summary or pageFooter");
         if (*slot) Fail(item_, "type", "the report already has a " + type + " band");
         ctx.pageBand = t == BandType::PageHeader || t == BandType::PageFooter;
         *slot = ReadBand(t, ctx);
@@ -372,10 +394,15 @@ private:
         const std::string type = Str("type");
         std::unique_ptr<Band>* slot = nullptr;
         BandType t = BandType::Detail;
-        if (type == "title") slot = &s.Body.Title, t = BandType::Title;
-        else if (type == "detail") slot = &s.Body.Detail, t = BandType::Detail;
-        else if (type == "summary") slot = &s.Body.Summary, t = BandType::Summary;
-        else Fail(s.Name, "type", "'" + type + "' is not title, detail or summary (a sub-report prints in its parent's pages)");
+        if (type == "title")
+            slot = &s.Body.Title, t = BandType::Title;
+        else if (type == "detail")
+            slot = &s.Body.Detail, t = BandType::Detail;
+        else if (type == "summary")
+            slot = &s.Body.Summary, t = BandType::Summary;
+        else
+            Fail(s.Name, "type",
+                 "'" + type + "' is not title, detail or summary (a sub-report prints in its parent's pages)");
         if (*slot) Fail(s.Name, "type", "the sub-report already has a " + type + " band");
         item_ = s.Name + "." + type;
         *slot = ReadBand(t, ctx);
@@ -401,9 +428,12 @@ private:
             const std::string type = Str("type");
             std::unique_ptr<Band>* slot = nullptr;
             BandType t = BandType::GroupHeader;
-            if (type == "groupHeader") slot = &g->Header, t = BandType::GroupHeader;
-            else if (type == "groupFooter") slot = &g->Footer, t = BandType::GroupFooter;
-            else Fail(owner, "type", "'" + type + "' is not groupHeader or groupFooter");
+            if (type == "groupHeader")
+                slot = &g->Header, t = BandType::GroupHeader;
+            else if (type == "groupFooter")
+                slot = &g->Footer, t = BandType::GroupFooter;
+            else
+                Fail(owner, "type", "'" + type + "' is not groupHeader or groupFooter");
             if (*slot) Fail(owner, "type", "the group already has a " + type + " band");
             item_ = owner + "." + type;
             *slot = ReadBand(t, ctx);
@@ -423,7 +453,8 @@ private:
         it.SourceLine = line_;
         if (!it.Name.empty()) {
             auto [pos, fresh] = names_.emplace(core::UpperAscii(it.Name), line_);
-            if (!fresh) Fail(it.Name, "name", "duplicate name (first used on line " + std::to_string(pos->second) + ")");
+            if (!fresh)
+                Fail(it.Name, "name", "duplicate name (first used on line " + std::to_string(pos->second) + ")");
         }
         it.Left = Num("left", 0, -std::numeric_limits<double>::max());
         it.Top = Num("top", 0, -std::numeric_limits<double>::max());
@@ -485,8 +516,10 @@ private:
             Text(*v, ctx);
             if (!Has("value")) Fail(item_, "value", "a system variable needs a value");
             v->Value = Choice("value", SystemValue::PageNo,
-                              {{"pageNo", SystemValue::PageNo}, {"printDateTime", SystemValue::PrintDateTime},
-                               {"printDate", SystemValue::PrintDate}, {"printTime", SystemValue::PrintTime}});
+                              {{"pageNo", SystemValue::PageNo},
+                               {"printDateTime", SystemValue::PrintDateTime},
+                               {"printDate", SystemValue::PrintDate},
+                               {"printTime", SystemValue::PrintTime}});
             v->DisplayFormat = Str("displayFormat");
             result = std::move(v);
         } else if (el == "line") {
@@ -494,15 +527,18 @@ private:
             Common(*l);
             l->Weight = Num("weight", 0.75);
             l->Position = Choice("position", LinePosition::Top,
-                                 {{"top", LinePosition::Top}, {"bottom", LinePosition::Bottom},
-                                  {"left", LinePosition::Left}, {"right", LinePosition::Right}});
+                                 {{"top", LinePosition::Top},
+                                  {"bottom", LinePosition::Bottom},
+                                  {"left", LinePosition::Left},
+                                  {"right", LinePosition::Right}});
             l->Color = Color("color", l->Color);
             if (!l->Color.isValid()) Fail(item_, "color", "a line needs a colour");
             result = std::move(l);
         } else if (el == "shape") {
             auto s = std::make_unique<Shape>();
             Common(*s);
-            s->Type = Choice("type", ShapeType::Rectangle, {{"rectangle", ShapeType::Rectangle}, {"ellipse", ShapeType::Ellipse}});
+            s->Type = Choice("type", ShapeType::Rectangle,
+                             {{"rectangle", ShapeType::Rectangle}, {"ellipse", ShapeType::Ellipse}});
             s->Brush = Color("brush", s->Brush);
             s->Pen = Color("pen", s->Pen);
             s->PenWidth = Num("penWidth", 0.75);
@@ -550,9 +586,12 @@ private:
             const std::string self = item_;
             while (NextChild()) {
                 item_ = self;
-                if (Name() == "band") ReadSubReportBand(*s, inner);
-                else if (Name() == "group") ReadGroup(s->Body, inner);
-                else Fail(self, "", "unknown element <" + Name() + "> in a sub-report");
+                if (Name() == "band")
+                    ReadSubReportBand(*s, inner);
+                else if (Name() == "group")
+                    ReadGroup(s->Body, inner);
+                else
+                    Fail(self, "", "unknown element <" + Name() + "> in a sub-report");
             }
             return s;
         } else {
@@ -577,7 +616,8 @@ private:
 
     void CheckNoFlow(const ItemList& items, const char* where) {
         for (const auto& it : items) {
-            if (it->Kind() == ItemKind::SubReport) FailAt(it->SourceLine, it->Name, "", std::string("a sub-report cannot print in a ") + where);
+            if (it->Kind() == ItemKind::SubReport)
+                FailAt(it->SourceLine, it->Name, "", std::string("a sub-report cannot print in a ") + where);
             if (it->Kind() == ItemKind::Region) CheckNoFlow(static_cast<const Region&>(*it).Items, where);
         }
     }
@@ -608,14 +648,17 @@ private:
     // Pipelines and fields, once every pipeline is known.
     void Check() {
         if (!r_.Body.Pipeline.empty() && !r_.FindPipeline(r_.Body.Pipeline))
-            FailAt(mainLine_, r_.Name.empty() ? "report" : r_.Name, "mainPipeline", "no pipeline '" + r_.Body.Pipeline + "'");
+            FailAt(mainLine_, r_.Name.empty() ? "report" : r_.Name, "mainPipeline",
+                   "no pipeline '" + r_.Body.Pipeline + "'");
         for (const FieldRef& ref : pipelineRefs_)
-            if (!r_.FindPipeline(ref.pipeline)) FailAt(ref.line, ref.item, ref.property, "no pipeline '" + ref.pipeline + "'");
+            if (!r_.FindPipeline(ref.pipeline))
+                FailAt(ref.line, ref.item, ref.property, "no pipeline '" + ref.pipeline + "'");
         for (const FieldRef& ref : fieldRefs_) {
             const DataPipeline* p = r_.FindPipeline(ref.pipeline);
             if (!p) FailAt(ref.line, ref.item, "pipeline", "no pipeline '" + ref.pipeline + "'");
             if (!p->DeclaresField(ref.field))
-                FailAt(ref.line, ref.item, ref.property, "'" + ref.field + "' is not a field of pipeline '" + ref.pipeline + "'");
+                FailAt(ref.line, ref.item, ref.property,
+                       "'" + ref.field + "' is not a field of pipeline '" + ref.pipeline + "'");
         }
         const QSizeF size = r_.Page.PrintedSize();
         double header = r_.PageHeader ? r_.PageHeader->Height : 0;
@@ -624,7 +667,8 @@ private:
             FailAt(mainLine_, r_.Name.empty() ? "report" : r_.Name, "marginTop",
                    "margins, page header and page footer leave no room for the body");
         if (r_.Page.MarginLeft + r_.Page.MarginRight + 1 > size.width())
-            FailAt(mainLine_, r_.Name.empty() ? "report" : r_.Name, "marginLeft", "the margins leave no room across the page");
+            FailAt(mainLine_, r_.Name.empty() ? "report" : r_.Name, "marginLeft",
+                   "the margins leave no room across the page");
     }
 
     Report& r_;

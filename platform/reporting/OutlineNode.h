@@ -12,8 +12,8 @@ struct OutlineNode {
     enum class Kind { Report, Page, Group, SubReport };
     Kind kind = Kind::Report;
     std::string title;
-    int page = 0;     // 0-based page index
-    double top = 0;   // millimetres from the page's top edge
+    int page = 0;    // 0-based page index
+    double top = 0;  // millimetres from the page's top edge
     std::vector<std::unique_ptr<OutlineNode>> children;
 
     OutlineNode* Add(Kind k, std::string t, int pageIndex, double topMm) {

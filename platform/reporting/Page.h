@@ -10,8 +10,8 @@ namespace rpt {
 
 class Page {
 public:
-    int number = 0;          // 1-based
-    QSizeF size;             // paper size in millimetres (width x height as printed)
+    int number = 0;  // 1-based
+    QSizeF size;     // paper size in millimetres (width x height as printed)
     std::vector<DisplayItem> items;
 
     // Items produced by the report item of that name (tests, search), in drawing order.

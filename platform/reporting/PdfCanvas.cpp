@@ -89,7 +89,8 @@ void PdfCanvas::DrawText(const GlyphFont& font, const QColor& color, QPointF ori
     FillColor(color);
     // Each line starts relative to the one before (in hundredths of a point, so that the
     // steps add up to exactly the positions meant).
-    const long long x = std::llround(origin.x() * kPtPerMm * 100), y = std::llround((height_ - origin.y() * kPtPerMm) * 100);
+    const long long x = std::llround(origin.x() * kPtPerMm * 100),
+                    y = std::llround((height_ - origin.y() * kPtPerMm) * 100);
     PdfFile::AppendHundredths(out_, x - lineX_);
     out_ += ' ';
     PdfFile::AppendHundredths(out_, y - lineY_);
@@ -132,8 +133,10 @@ void PdfCanvas::DrawOutlines(const GlyphFont& font, const QColor& color, QPointF
             const QPainterPath::Element& e = path.elementAt(k);
             X(x0 + e.x * mmPerPixel);
             Y(y0 + e.y * mmPerPixel);
-            if (e.type == QPainterPath::MoveToElement) out_ += "m\n";
-            else if (e.type == QPainterPath::LineToElement) out_ += "l\n";
+            if (e.type == QPainterPath::MoveToElement)
+                out_ += "m\n";
+            else if (e.type == QPainterPath::LineToElement)
+                out_ += "l\n";
             else if (e.type == QPainterPath::CurveToDataElement && k + 1 < path.elementCount() &&
                      path.elementAt(k + 1).type != QPainterPath::CurveToDataElement)
                 out_ += "c\n";

@@ -43,7 +43,7 @@ private:
     const GlyphFont* font_ = nullptr;  // the last font drawn, and its resource
     PdfWriter::FontResource* resource_ = nullptr;
     const GlyphFont* textFont_ = nullptr;  // the font the text object is set to
-    long long lineX_ = 0, lineY_ = 0;       // where its current line starts, hundredths of a point
+    long long lineX_ = 0, lineY_ = 0;      // where its current line starts, hundredths of a point
     QColor fill_, stroke_;
     double lineWidth_ = -1;
 };

@@ -15,7 +15,8 @@ constexpr size_t kBufferSize = 1 << 18;
 
 }  // namespace
 
-PdfFile::PdfFile(std::string fileName) : name_(std::move(fileName)), file_(std::fopen(name_.c_str(), "wb"), &std::fclose) {
+PdfFile::PdfFile(std::string fileName)
+    : name_(std::move(fileName)), file_(std::fopen(name_.c_str(), "wb"), &std::fclose) {
     if (!file_) Fail();
     std::setvbuf(file_.get(), nullptr, _IOFBF, kBufferSize);
     offsets_.push_back(0);  // object 0, the head of the free list
@@ -122,7 +123,8 @@ std::string PdfFile::Name(std::string_view name) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out = "/";
     for (unsigned char c : name) {
-        if (c < 0x21 || c > 0x7E || std::string_view("#()<>[]{}/%").find(static_cast<char>(c)) != std::string_view::npos) {
+        if (c < 0x21 || c > 0x7E ||
+            std::string_view("#()<>[]{}/%").find(static_cast<char>(c)) != std::string_view::npos) {
             out += '#';
             out += hex[c >> 4];
             out += hex[c & 0xF];

@@ -29,7 +29,7 @@ public:
     void Close(int root, int info);
 
     // Formatting for PDF syntax.
-    static void AppendNumber(std::string& out, double v);  // at most 2 decimals, no exponent
+    static void AppendNumber(std::string& out, double v);         // at most 2 decimals, no exponent
     static void AppendHundredths(std::string& out, long long v);  // v / 100, as AppendNumber
     static std::string Number(double v);
     static std::string Ref(int num);                       // "num 0 R"

@@ -91,11 +91,11 @@ void PdfFontSubset::Write(PdfFile& file, int num) const {
     if (font_.ItalicAngle() != 0 || glyphs_.Spec().Italic) flags |= 64;
     const int stemV = 50 + (font_.Weight() - 100) * 150 / 800;
     file.Object(descriptor, "<</Type/FontDescriptor/FontName" + name + "/Flags " + std::to_string(flags) +
-                                "/FontBBox[" + units(font_.XMin()) + " " + units(font_.YMin()) + " " + units(font_.XMax()) +
-                                " " + units(font_.YMax()) + "]/ItalicAngle " + PdfFile::Number(font_.ItalicAngle()) +
-                                "/Ascent " + units(font_.Ascender()) + "/Descent " + units(font_.Descender()) +
-                                "/CapHeight " + units(font_.CapHeight()) + "/StemV " + std::to_string(stemV) +
-                                "/FontFile2 " + PdfFile::Ref(program) + ">>");
+                                "/FontBBox[" + units(font_.XMin()) + " " + units(font_.YMin()) + " " +
+                                units(font_.XMax()) + " " + units(font_.YMax()) + "]/ItalicAngle " +
+                                PdfFile::Number(font_.ItalicAngle()) + "/Ascent " + units(font_.Ascender()) +
+                                "/Descent " + units(font_.Descender()) + "/CapHeight " + units(font_.CapHeight()) +
+                                "/StemV " + std::to_string(stemV) + "/FontFile2 " + PdfFile::Ref(program) + ">>");
 
     std::vector<quint32> glyphs = used_;
     const QByteArray subset = font_.Subset(glyphs);

@@ -41,9 +41,9 @@ private:
 
     const GlyphFont& glyphs_;
     TrueTypeFont font_;
-    std::vector<quint16> codes_;  // by glyph: its code (0: not used yet, or glyph 0)
-    std::vector<quint32> used_;   // by code: the glyph
-    std::vector<char32_t> chars_; // by code: the character
+    std::vector<quint16> codes_;   // by glyph: its code (0: not used yet, or glyph 0)
+    std::vector<quint32> used_;    // by code: the glyph
+    std::vector<char32_t> chars_;  // by code: the character
 };
 
 }  // namespace rpt

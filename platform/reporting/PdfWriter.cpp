@@ -56,7 +56,8 @@ const std::string& PdfWriter::Image(const QImage& image) {
         dict += "/SMask " + PdfFile::Ref(mask);
     }
     if (image.allGray()) {
-        file_.Stream(num, dict + "/ColorSpace/DeviceGray", samples(image.convertToFormat(QImage::Format_Grayscale8), 1));
+        file_.Stream(num, dict + "/ColorSpace/DeviceGray",
+                     samples(image.convertToFormat(QImage::Format_Grayscale8), 1));
     } else {
         file_.Stream(num, dict + "/ColorSpace/DeviceRGB", samples(image.convertToFormat(QImage::Format_RGB888), 3));
     }
@@ -106,7 +107,7 @@ int PdfWriter::WriteOutline(const OutlineNode& root, int firstPage) {
         return n.kind == OutlineNode::Kind::Report ? static_cast<int>(kidsOf(n).size()) : 0;
     };
     std::function<void(const OutlineNode&, int, int, int)> write = [&](const OutlineNode& n, int parent, int prev,
-                                                                         int next) {
+                                                                       int next) {
         const std::vector<const OutlineNode*> kids = kidsOf(n);
         const size_t page = static_cast<size_t>(std::clamp(n.page - firstPage, 0, pageCount - 1));
         const double top = heights_[page] - MmToPt(n.kind == OutlineNode::Kind::Report ? 0 : n.top);
@@ -121,7 +122,8 @@ int PdfWriter::WriteOutline(const OutlineNode& root, int firstPage) {
         }
         file_.Object(numbers[&n], d + ">>");
         for (size_t i = 0; i < kids.size(); ++i)
-            write(*kids[i], numbers[&n], i > 0 ? numbers[kids[i - 1]] : 0, i + 1 < kids.size() ? numbers[kids[i + 1]] : 0);
+            write(*kids[i], numbers[&n], i > 0 ? numbers[kids[i - 1]] : 0,
+                  i + 1 < kids.size() ? numbers[kids[i + 1]] : 0);
     };
     write(root, outlines, 0, 0);
     file_.Object(outlines, "<</Type/Outlines/First " + PdfFile::Ref(numbers[&root]) + "/Last " +
@@ -139,7 +141,8 @@ void PdfWriter::Finish(const OutlineNode* outline, int firstPage) {
     }
     std::string images;
     for (const auto& [key, image] : images_) images += "/" + image.first + " " + PdfFile::Ref(image.second);
-    file_.Object(resourcesObject_, "<</ProcSet[/PDF/Text/ImageB/ImageC]/Font<<" + fonts + ">>/XObject<<" + images + ">>>>");
+    file_.Object(resourcesObject_,
+                 "<</ProcSet[/PDF/Text/ImageB/ImageC]/Font<<" + fonts + ">>/XObject<<" + images + ">>>>");
 
     std::string kids;
     for (int page : pages_) kids += PdfFile::Ref(page) + " ";
@@ -150,10 +153,11 @@ void PdfWriter::Finish(const OutlineNode* outline, int firstPage) {
     const QDateTime now = QDateTime::currentDateTime();
     const int offset = now.offsetFromUtc() / 60;
     char zone[16];
-    std::snprintf(zone, sizeof zone, "%c%02d'%02d'", offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
+    std::snprintf(zone, sizeof zone, "%c%02d'%02d'", offset < 0 ? '-' : '+', std::abs(offset) / 60,
+                  std::abs(offset) % 60);
     file_.Object(info, "<</Title " + PdfFile::TextString(Title) + "/Creator " + PdfFile::TextString(Creator) +
-                           "/Producer " + PdfFile::TextString(Creator) + "/CreationDate(D:" +
-                           now.toString("yyyyMMddHHmmss").toStdString() + zone + ")>>");
+                           "/Producer " + PdfFile::TextString(Creator) +
+                           "/CreationDate(D:" + now.toString("yyyyMMddHHmmss").toStdString() + zone + ")>>");
     const int catalog = file_.Reserve();
     std::string root = "<</Type/Catalog/Pages " + PdfFile::Ref(pagesObject_);
     if (outlines > 0) root += "/Outlines " + PdfFile::Ref(outlines) + "/PageMode/UseOutlines";

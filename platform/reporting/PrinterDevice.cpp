@@ -44,7 +44,8 @@ bool PrinterDevice::Print(Report& report, bool generate) {
         return true;
     }
     QPainter painter;
-    if (!painter.begin(&printer)) throw core::Exception("Não foi possível iniciar a impressão: nenhuma impressora disponível.");
+    if (!painter.begin(&printer))
+        throw core::Exception("Não foi possível iniciar a impressão: nenhuma impressora disponível.");
     int printed = 0;
     for (int n = 1; n <= last && report.EnsurePages(n); ++n) {
         if (n < first) continue;

@@ -14,8 +14,8 @@ public:
     ItemList Items;
     bool Stretch = true;
     QColor Pen = QColor(0, 0, 0);  // invalid colour: no outline
-    double PenWidth = 0.75;         // points
-    QColor Brush;                   // invalid colour: no fill
+    double PenWidth = 0.75;        // points
+    QColor Brush;                  // invalid colour: no fill
 };
 
 }  // namespace rpt

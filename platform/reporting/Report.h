@@ -46,7 +46,7 @@ inline constexpr const char* dtPDFFile = "PDFFile";
 
 struct PageSetup {
     std::string PaperName = "A4";
-    int PaperSize = 9;  // paper size code: 1 letter, 9 A4
+    int PaperSize = 9;                           // paper size code: 1 letter, 9 A4
     double PaperWidth = 210, PaperHeight = 297;  // millimetres, portrait
     bool Landscape = false;
     double MarginTop = 6.35, MarginBottom = 6.35, MarginLeft = 6.35, MarginRight = 6.35;
@@ -55,8 +55,8 @@ struct PageSetup {
 };
 
 struct OutlineSettings {
-    bool Enabled = true;   // built while laying out, written into PDF files
-    bool Visible = true;   // shown beside the page in the viewer
+    bool Enabled = true;  // built while laying out, written into PDF files
+    bool Visible = true;  // shown beside the page in the viewer
     bool PageNodes = true;
     bool GroupNodes = true;
     bool SubReportNodes = true;
@@ -68,8 +68,8 @@ struct PanelSettings {
 };
 
 struct PdfSettings {
-    bool EmbedFontSubsets = true;   // the PDF writer always embeds subsets of the fonts it may embed
-    int ImageCompressionLevel = 25; // kept with the layout; images are written without loss
+    bool EmbedFontSubsets = true;    // the PDF writer always embeds subsets of the fonts it may embed
+    int ImageCompressionLevel = 25;  // kept with the layout; images are written without loss
 };
 
 class Report {
@@ -105,7 +105,9 @@ public:
     // ---- items and pipelines by name (names are unique in a report, sub-reports included)
     Item* FindItem(const std::string& name) const;
     template <class T>
-    T* Find(const std::string& name) const { return dynamic_cast<T*>(FindItem(name)); }
+    T* Find(const std::string& name) const {
+        return dynamic_cast<T*>(FindItem(name));
+    }
     // Throws core::Exception "Report item 'X' not found" (or "... is not a ...").
     template <class T>
     T& Get(const std::string& name) const;

@@ -36,13 +36,13 @@ const TextMeasure& TextMeasure::Of(const FontDescription& f) {
     static std::map<Key, std::unique_ptr<TextMeasure>, std::less<>> cache;
     const auto probe = std::forward_as_tuple(f.Size, f.Bold, f.Italic, f.Name);
     auto it = cache.find(probe);
-    if (it == cache.end()) it = cache.emplace(Key(f.Size, f.Bold, f.Italic, f.Name), std::make_unique<TextMeasure>(f)).first;
+    if (it == cache.end())
+        it = cache.emplace(Key(f.Size, f.Bold, f.Italic, f.Name), std::make_unique<TextMeasure>(f)).first;
     return *it->second;
 }
 
 TextMeasure::TextMeasure(const FontDescription& f)
-    : metrics_(std::make_unique<QFontMetricsF>(f.ToQFont(), ReferenceDevice())),
-      mmPerDot_(kMmPerInch / kReferenceDpi) {
+    : metrics_(std::make_unique<QFontMetricsF>(f.ToQFont(), ReferenceDevice())), mmPerDot_(kMmPerInch / kReferenceDpi) {
     lineHeight_ = metrics_->lineSpacing() * mmPerDot_;
     table_.fill(-1);
 }

@@ -24,7 +24,9 @@ public:
     static const TextMeasure& Of(const FontDescription& f);
 
     double Width(const QString& s) const;
-    double Width(std::string_view utf8) const { return Width(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))); }
+    double Width(std::string_view utf8) const {
+        return Width(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    }
     // Distance between the tops of two lines of text.
     double LineHeight() const { return lineHeight_; }
 

@@ -6,7 +6,8 @@
 
 namespace rpt {
 
-std::vector<SearchHit> TextSearch::Find(const std::vector<std::shared_ptr<const Page>>& pages, const std::string& text) {
+std::vector<SearchHit> TextSearch::Find(const std::vector<std::shared_ptr<const Page>>& pages,
+                                        const std::string& text) {
     std::vector<SearchHit> hits;
     const QString needle = QString::fromStdString(text);
     if (needle.isEmpty()) return hits;

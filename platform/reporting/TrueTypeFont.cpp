@@ -53,9 +53,12 @@ bool ForEachComponent(const QByteArray& glyph, F f) {
         const quint32 flags = U16(glyph, at);
         f(at + 2);
         at += 4 + ((flags & kArgsAreWords) ? 4 : 2);
-        if (flags & kHaveScale) at += 2;
-        else if (flags & kHaveXYScale) at += 4;
-        else if (flags & kHaveTwoByTwo) at += 8;
+        if (flags & kHaveScale)
+            at += 2;
+        else if (flags & kHaveXYScale)
+            at += 4;
+        else if (flags & kHaveTwoByTwo)
+            at += 8;
         if (!(flags & kMoreComponents)) return at <= glyph.size();
     }
 }
@@ -160,7 +163,7 @@ QByteArray TrueTypeFont::Subset(std::vector<quint32>& glyphs) const {
         const qsizetype metric = std::min<qsizetype>(old, last);
         Append16(hmtx, U16(hmtx_, metric * 4));
         Append16(hmtx, old < static_cast<quint32>(hMetrics_) ? U16(hmtx_, metric * 4 + 2)
-                                                                : U16(hmtx_, hMetrics_ * 4 + (old - hMetrics_) * 2));
+                                                             : U16(hmtx_, hMetrics_ * 4 + (old - hMetrics_) * 2));
         if (glyphs.size() > 0xFFFF) return {};
     }
     Append32(loca, static_cast<quint32>(glyf.size()));
@@ -176,13 +179,20 @@ QByteArray TrueTypeFont::Subset(std::vector<quint32>& glyphs) const {
     for (const char* tag : {"cvt ", "fpgm", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "prep"}) {
         QByteArray t;
         const std::string_view name(tag);
-        if (name == "glyf") t = glyf;
-        else if (name == "head") t = head;
-        else if (name == "hhea") t = hhea;
-        else if (name == "hmtx") t = hmtx;
-        else if (name == "loca") t = loca;
-        else if (name == "maxp") t = maxp;
-        else t = font_.fontTable(tag);
+        if (name == "glyf")
+            t = glyf;
+        else if (name == "head")
+            t = head;
+        else if (name == "hhea")
+            t = hhea;
+        else if (name == "hmtx")
+            t = hmtx;
+        else if (name == "loca")
+            t = loca;
+        else if (name == "maxp")
+            t = maxp;
+        else
+            t = font_.fontTable(tag);
         if (!t.isEmpty()) tables.emplace_back(tag, t);
     }
     const quint32 n = static_cast<quint32>(tables.size());

@@ -32,8 +32,8 @@
 namespace rpt {
 
 namespace {
-constexpr int kSliceMs = 30;             // one slice of background generation
-constexpr int kPageRole = Qt::UserRole;  // outline items: page index
+constexpr int kSliceMs = 30;                // one slice of background generation
+constexpr int kPageRole = Qt::UserRole;     // outline items: page index
 constexpr int kTopRole = Qt::UserRole + 1;  // outline items: millimetres from the top
 }  // namespace
 
@@ -117,16 +117,20 @@ Viewer::Viewer(QWidget* parent) : ui::Control<QWidget>(parent) {
     auto find = [this] {
         ui::Dispatch(this, [&] {
             const std::string text = searchBox_->text().toStdString();
-            if (!hits_.empty() && searchInfo_->property("text").toString() == searchBox_->text()) FindNext();
-            else Find(text);
+            if (!hits_.empty() && searchInfo_->property("text").toString() == searchBox_->text())
+                FindNext();
+            else
+                Find(text);
         });
     };
     QObject::connect(searchBox_, &QLineEdit::returnPressed, this, find);
     QObject::connect(next, &QToolButton::clicked, this, find);
     QObject::connect(prev, &QToolButton::clicked, this, [this] {
         ui::Dispatch(this, [&] {
-            if (hits_.empty()) Find(searchBox_->text().toStdString());
-            else FindPrevious();
+            if (hits_.empty())
+                Find(searchBox_->text().toStdString());
+            else
+                FindPrevious();
         });
     });
     SetBackgroundColor(background_);
@@ -268,9 +272,12 @@ void Viewer::updateStatus() {
     std::string s;
     if (report_ && report_->Generated()) {
         const int n = PageCount();
-        if (failed_) s = "Página " + std::to_string(AbsolutePageNo()) + " de " + std::to_string(n) + " (geração interrompida)";
-        else if (report_->Complete()) s = "Página " + std::to_string(AbsolutePageNo()) + " de " + std::to_string(n);
-        else s = "Página " + std::to_string(AbsolutePageNo()) + " - gerando a página " + std::to_string(n + 1) + "...";
+        if (failed_)
+            s = "Página " + std::to_string(AbsolutePageNo()) + " de " + std::to_string(n) + " (geração interrompida)";
+        else if (report_->Complete())
+            s = "Página " + std::to_string(AbsolutePageNo()) + " de " + std::to_string(n);
+        else
+            s = "Página " + std::to_string(AbsolutePageNo()) + " - gerando a página " + std::to_string(n + 1) + "...";
     }
     if (s == status_) return;
     status_ = s;
@@ -428,16 +435,24 @@ void Viewer::showHit() {
 // ---------------------------------------------------------------- stored definitions
 
 bool Viewer::SetProperty(const std::string& name, const QVariant& value) {
-    if (name == "BackgroundColor" || name == "Color") SetBackgroundColor(ui::ColorFromProperty(value));
-    else if (name == "PageColor") SetPageColor(ui::ColorFromProperty(value));
-    else if (name == "DeadSpace") SetDeadSpace(value.toInt());
-    else if (name == "ZoomPercentage") percent_ = std::clamp(value.toInt(), 1, 1000), applyZoom();
+    if (name == "BackgroundColor" || name == "Color")
+        SetBackgroundColor(ui::ColorFromProperty(value));
+    else if (name == "PageColor")
+        SetPageColor(ui::ColorFromProperty(value));
+    else if (name == "DeadSpace")
+        SetDeadSpace(value.toInt());
+    else if (name == "ZoomPercentage")
+        percent_ = std::clamp(value.toInt(), 1, 1000), applyZoom();
     else if (name == "ZoomSetting") {
         const QString s = value.toString();
-        if (s == "zsPageWidth") SetZoomSetting(ZoomSetting::PageWidth);
-        else if (s == "zsWholePage") SetZoomSetting(ZoomSetting::WholePage);
-        else if (s == "zsPercentage") SetZoomSetting(ZoomSetting::Percentage);
-        else throw core::Exception("Unknown zoom setting '" + s.toStdString() + "'");
+        if (s == "zsPageWidth")
+            SetZoomSetting(ZoomSetting::PageWidth);
+        else if (s == "zsWholePage")
+            SetZoomSetting(ZoomSetting::WholePage);
+        else if (s == "zsPercentage")
+            SetZoomSetting(ZoomSetting::Percentage);
+        else
+            throw core::Exception("Unknown zoom setting '" + s.toStdString() + "'");
     } else if (name == "BevelOuter" || name == "BevelInner" || name == "BorderStyle") {
         // The viewer draws no bevel.
     } else {

@@ -60,7 +60,7 @@ public:
 
     // ---- pages
     int AbsolutePageNo() const { return page_ + 1; }  // 0 while no page is shown
-    int PageCount() const;                              // pages laid out so far
+    int PageCount() const;                            // pages laid out so far
     void FirstPage();
     void PriorPage();
     void NextPage();

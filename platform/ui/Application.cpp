@@ -45,8 +45,10 @@ Application::~Application() {
     owned.swap(owned_);
     for (auto& p : owned) {
         if (p.isNull()) continue;
-        if (auto* f = dynamic_cast<Form*>(p.data())) f->Free();
-        else delete p.data();
+        if (auto* f = dynamic_cast<Form*>(p.data()))
+            f->Free();
+        else
+            delete p.data();
     }
     delete mainWindow_.data();
     if (ownsQtApp_) {

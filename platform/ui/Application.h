@@ -74,8 +74,6 @@ private:
 };
 
 // Short form: Application::Instance().Dispatch(sender, fn).
-inline void Dispatch(QObject* sender, const std::function<void()>& fn) {
-    Application::Instance().Dispatch(sender, fn);
-}
+inline void Dispatch(QObject* sender, const std::function<void()>& fn) { Application::Instance().Dispatch(sender, fn); }
 
 }  // namespace ui

@@ -27,10 +27,14 @@ void Bevel::paintEvent(QPaintEvent* e) {
     const int w = width(), h = height();
     auto line = [&](int offset, const QColor& c) {
         p.setPen(c);
-        if (edge_ == Qt::AlignTop) p.drawLine(0, offset, w - 1, offset);
-        else if (edge_ == Qt::AlignBottom) p.drawLine(0, h - 2 + offset, w - 1, h - 2 + offset);
-        else if (edge_ == Qt::AlignLeft) p.drawLine(offset, 0, offset, h - 1);
-        else p.drawLine(w - 2 + offset, 0, w - 2 + offset, h - 1);
+        if (edge_ == Qt::AlignTop)
+            p.drawLine(0, offset, w - 1, offset);
+        else if (edge_ == Qt::AlignBottom)
+            p.drawLine(0, h - 2 + offset, w - 1, h - 2 + offset);
+        else if (edge_ == Qt::AlignLeft)
+            p.drawLine(offset, 0, offset, h - 1);
+        else
+            p.drawLine(w - 2 + offset, 0, w - 2 + offset, h - 1);
     };
     line(0, first);
     line(1, second);
@@ -44,13 +48,17 @@ bool Bevel::SetProperty(const std::string& name, const QVariant& v) {
                 : s == "bsLeftLine"   ? Qt::AlignLeft
                 : s == "bsRightLine"  ? Qt::AlignRight
                                       : Qt::AlignCenter;
-        if (s == "bsBox" || s == "bsFrame") setFrameShape(QFrame::Box);
-        else if (s == "bsLeftLine" || s == "bsRightLine") setFrameShape(QFrame::VLine);
-        else setFrameShape(QFrame::HLine);
+        if (s == "bsBox" || s == "bsFrame")
+            setFrameShape(QFrame::Box);
+        else if (s == "bsLeftLine" || s == "bsRightLine")
+            setFrameShape(QFrame::VLine);
+        else
+            setFrameShape(QFrame::HLine);
         update();
     } else if (name == "Style") {
         setFrameShadow(v.toString() == "bsRaised" ? QFrame::Raised : QFrame::Sunken);
-    } else return ControlBase::SetProperty(name, v);
+    } else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

@@ -25,9 +25,11 @@ void CheckBox::SetChecked(bool v, bool fireClick) {
 }
 
 bool CheckBox::SetProperty(const std::string& name, const QVariant& v) {
-    if (name == "Checked") SetChecked(v.toBool(), false);
+    if (name == "Checked")
+        SetChecked(v.toBool(), false);
     else if (FontProperty(this, name, v)) {
-    } else return ControlBase::SetProperty(name, v);
+    } else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

@@ -17,6 +17,7 @@ public:
     // fireClick false: changes the state without running OnClick.
     void SetChecked(bool v, bool fireClick = true);
     bool SetProperty(const std::string& name, const QVariant& value) override;
+
 private:
     bool silent_ = false;
 };

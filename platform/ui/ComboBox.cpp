@@ -40,11 +40,14 @@ bool ComboBox::SetProperty(const std::string& name, const QVariant& v) {
         std::vector<std::string> items;
         for (const QString& s : v.toStringList()) items.push_back(S(s));
         SetItems(items);
-    } else if (name == "ItemIndex") setCurrentIndex(v.toInt());
-    else if (name == "Style") setEditable(v.toString() == "csDropDown" || v.toString() == "csSimple");
+    } else if (name == "ItemIndex")
+        setCurrentIndex(v.toInt());
+    else if (name == "Style")
+        setEditable(v.toString() == "csDropDown" || v.toString() == "csSimple");
     else if (name == "ItemHeight" || name == "DropDownCount" || name == "Sorted") {
     } else if (FontProperty(this, name, v)) {
-    } else return ControlBase::SetProperty(name, v);
+    } else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

@@ -23,8 +23,10 @@ int VirtualKeyOf(const QKeyEvent& e) {
     const int k = e.key();
     switch (k) {
     case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_Shift: return VK_SHIFT;
     case Qt::Key_Control: return VK_CONTROL;
     case Qt::Key_Alt: return VK_MENU;
@@ -82,10 +84,14 @@ std::unique_ptr<QKeyEvent> EventFor(char16_t c, const QKeyEvent& orig) {
     int key = Qt::Key_unknown;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
     QString text;
-    if (c == 13) key = Qt::Key_Return, text = "\r";
-    else if (c == 27) key = Qt::Key_Escape, text = QString(QChar(27));
-    else if (c == 8) key = Qt::Key_Backspace, text = QString(QChar(8));
-    else if (c >= 1 && c <= 26) key = Qt::Key_A + (c - 1), mods = Qt::ControlModifier, text = QString(QChar(c));
+    if (c == 13)
+        key = Qt::Key_Return, text = "\r";
+    else if (c == 27)
+        key = Qt::Key_Escape, text = QString(QChar(27));
+    else if (c == 8)
+        key = Qt::Key_Backspace, text = QString(QChar(8));
+    else if (c >= 1 && c <= 26)
+        key = Qt::Key_A + (c - 1), mods = Qt::ControlModifier, text = QString(QChar(c));
     else {
         text = QString(QChar(c));
         const QChar up = QChar(c).toUpper();
@@ -216,7 +222,10 @@ void ControlBase::KeyDown(int& key, unsigned shift) {
     if (OnKeyDown) {
         auto h = OnKeyDown;
         bool done = false;
-        Dispatch(Widget(), [&] { h(Widget(), key, shift); done = true; });
+        Dispatch(Widget(), [&] {
+            h(Widget(), key, shift);
+            done = true;
+        });
         if (!done) key = 0;  // a failed handler ends the key's handling
     }
 }
@@ -225,7 +234,10 @@ void ControlBase::KeyPress(char16_t& key) {
     if (OnKeyPress) {
         auto h = OnKeyPress;
         bool done = false;
-        Dispatch(Widget(), [&] { h(Widget(), key); done = true; });
+        Dispatch(Widget(), [&] {
+            h(Widget(), key);
+            done = true;
+        });
         if (!done) key = 0;
     }
 }
@@ -246,12 +258,12 @@ QColor ColorFrom(const QVariant& v) {
     if (v.canConvert<QColor>() && v.typeId() == QMetaType::QColor) return v.value<QColor>();
     const QString s = v.toString();
     static const std::pair<const char*, QColor> named[] = {
-        {"clWhite", QColor(255, 255, 255)}, {"clBlack", QColor(0, 0, 0)},
-        {"clNavy", QColor(0, 0, 128)}, {"clRed", QColor(255, 0, 0)},
-        {"clBtnFace", QColor(240, 240, 240)}, {"clWindow", QColor(255, 255, 255)},
+        {"clWhite", QColor(255, 255, 255)},     {"clBlack", QColor(0, 0, 0)},
+        {"clNavy", QColor(0, 0, 128)},          {"clRed", QColor(255, 0, 0)},
+        {"clBtnFace", QColor(240, 240, 240)},   {"clWindow", QColor(255, 255, 255)},
         {"clBtnShadow", QColor(160, 160, 160)}, {"clGrayText", QColor(109, 109, 109)},
-        {"clBlue", QColor(0, 0, 255)}, {"clGray", QColor(128, 128, 128)},
-        {"clSilver", QColor(192, 192, 192)}, {"clMaroon", QColor(128, 0, 0)},
+        {"clBlue", QColor(0, 0, 255)},          {"clGray", QColor(128, 128, 128)},
+        {"clSilver", QColor(192, 192, 192)},    {"clMaroon", QColor(128, 0, 0)},
         {"clGreen", QColor(0, 128, 0)}};
     for (auto& [name, c] : named)
         if (s == name) return c;
@@ -271,19 +283,28 @@ Align AlignFromProperty(const std::string& n) { return AlignFromName(n); }
 
 bool ControlBase::SetProperty(const std::string& name, const QVariant& v) {
     QWidget* w = Widget();
-    if (name == "Caption") SetCaption(S(v.toString()));
-    else if (name == "Hint") SetHint(S(v.toString()));
-    else if (name == "ShowHint" || name == "ParentShowHint" || name == "ParentFont" ||
-             name == "ParentColor" || name == "Ctl3D" || name == "ParentCtl3D" || name == "TabOrder") {
+    if (name == "Caption")
+        SetCaption(S(v.toString()));
+    else if (name == "Hint")
+        SetHint(S(v.toString()));
+    else if (name == "ShowHint" || name == "ParentShowHint" || name == "ParentFont" || name == "ParentColor" ||
+             name == "Ctl3D" || name == "ParentCtl3D" || name == "TabOrder") {
         // Hints are always shown as tooltips; tab order comes from <tabstops>.
-    } else if (name == "Align") SetAlign(AlignFromName(S(v.toString())));
-    else if (name == "Visible") SetVisible(v.toBool());
-    else if (name == "Enabled") SetEnabled(v.toBool());
-    else if (name == "Left") w->move(v.toInt(), w->y());
-    else if (name == "Top") w->move(w->x(), v.toInt());
+    } else if (name == "Align")
+        SetAlign(AlignFromName(S(v.toString())));
+    else if (name == "Visible")
+        SetVisible(v.toBool());
+    else if (name == "Enabled")
+        SetEnabled(v.toBool());
+    else if (name == "Left")
+        w->move(v.toInt(), w->y());
+    else if (name == "Top")
+        w->move(w->x(), v.toInt());
     // In a tool bar's row a control keeps the width and height it is given.
-    else if (name == "Width") inToolBar(w) ? w->setFixedWidth(v.toInt()) : w->resize(v.toInt(), w->height());
-    else if (name == "Height") inToolBar(w) ? w->setFixedHeight(v.toInt()) : w->resize(w->width(), v.toInt());
+    else if (name == "Width")
+        inToolBar(w) ? w->setFixedWidth(v.toInt()) : w->resize(v.toInt(), w->height());
+    else if (name == "Height")
+        inToolBar(w) ? w->setFixedHeight(v.toInt()) : w->resize(w->width(), v.toInt());
     else if (name == "Color") {
         QPalette p = w->palette();
         const QColor c = ColorFrom(v);
@@ -303,9 +324,12 @@ bool ControlBase::SetProperty(const std::string& name, const QVariant& v) {
         if (!v.toBool()) w->setFocusPolicy(Qt::NoFocus);
     } else if (name == "Cursor") {
         const QString s = v.toString();
-        if (s == "crHandPoint") w->setCursor(Qt::PointingHandCursor);
-        else if (s == "crHourGlass") w->setCursor(Qt::WaitCursor);
-        else w->unsetCursor();
+        if (s == "crHandPoint")
+            w->setCursor(Qt::PointingHandCursor);
+        else if (s == "crHourGlass")
+            w->setCursor(Qt::WaitCursor);
+        else
+            w->unsetCursor();
     } else if (w->metaObject()->indexOfProperty(name.c_str()) >= 0) {
         return w->setProperty(name.c_str(), v);
     } else {
@@ -342,8 +366,7 @@ public:
         case QEvent::LayoutRequest:
             if (auto* w = qobject_cast<QWidget*>(o)) Realign(w);
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }
@@ -391,11 +414,8 @@ void Realign(QWidget* container) {
                 w->setGeometry(r.right() + 1 - w->width(), r.top(), w->width(), r.height());
                 r.setRight(r.right() - w->width());
                 break;
-            case Align::Client:
-                w->setGeometry(r);
-                break;
-            case Align::None:
-                break;
+            case Align::Client: w->setGeometry(r); break;
+            case Align::None: break;
             }
         }
     }

@@ -138,8 +138,7 @@ protected:
             ControlRouting::Shown(*this);
             return r;
         }
-        default:
-            break;
+        default: break;
         }
         return Base::event(e);
     }

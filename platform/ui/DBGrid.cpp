@@ -40,15 +40,14 @@ DBGrid::DBGrid(QWidget* parent) : Control<QTableView>(parent) {
         GridColumn& col = columns_[static_cast<size_t>(section)];
         Dispatch(this, [&] { h(col); });
     });
-    QObject::connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-                     [this](const QModelIndex& cur) {
-                         db::DataSet* ds = DataSet();
-                         if (syncing_ || !cur.isValid() || !ds || !ds->Active()) return;
-                         if (ds->RecNo() == cur.row() + 1) return;
-                         syncing_ = true;
-                         Dispatch(this, [&] { ds->MoveTo(cur.row() + 1); });
-                         syncing_ = false;
-                     });
+    QObject::connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
+        db::DataSet* ds = DataSet();
+        if (syncing_ || !cur.isValid() || !ds || !ds->Active()) return;
+        if (ds->RecNo() == cur.row() + 1) return;
+        syncing_ = true;
+        Dispatch(this, [&] { ds->MoveTo(cur.row() + 1); });
+        syncing_ = false;
+    });
 }
 
 DBGrid::~DBGrid() { model_->SetDataSet(nullptr); }
@@ -112,10 +111,12 @@ void DBGrid::SetSelectedIndex(int i) {
 void DBGrid::SetReadOnly(bool ro) { setEditTriggers(ro ? NoEditTriggers : DoubleClicked); }
 
 bool DBGrid::SetProperty(const std::string& name, const QVariant& v) {
-    if (name == "ReadOnly") SetReadOnly(v.toBool());
+    if (name == "ReadOnly")
+        SetReadOnly(v.toBool());
     else if (name == "Options" || name == "TitleFont" || name == "DataSource") {
         // Options are fixed: titles, indicator, lines, resizable columns, tabs between cells.
-    } else return ControlBase::SetProperty(name, v);
+    } else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

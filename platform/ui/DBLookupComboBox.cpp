@@ -114,11 +114,14 @@ void DBLookupComboBox::choose(int index) {
 std::string DBLookupComboBox::Text() const { return S(currentText()); }
 
 bool DBLookupComboBox::SetProperty(const std::string& name, const QVariant& v) {
-    if (name == "KeyField") KeyField = S(v.toString());
-    else if (name == "ListField") ListField = S(v.toString());
+    if (name == "KeyField")
+        KeyField = S(v.toString());
+    else if (name == "ListField")
+        ListField = S(v.toString());
     else if (name == "ListSource" || name == "DropDownRows") {
         // Bound in code: the data source belongs to the unit.
-    } else return ControlBase::SetProperty(name, v);
+    } else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

@@ -30,12 +30,8 @@ void DataSetModel::SetDataSet(db::DataSet* ds) {
                 Reset();
                 return;
             case db::DataSet::Change::Opened:
-            case db::DataSet::Change::Closed:
-                Reset();
-                break;
-            case db::DataSet::Change::Scrolled:
-                SyncRowCount();
-                break;
+            case db::DataSet::Change::Closed: Reset(); break;
+            case db::DataSet::Change::Scrolled: SyncRowCount(); break;
             case db::DataSet::Change::DataChanged:
                 SyncRowCount();
                 if (known_ > 0) emit dataChanged(index(0, 0), index(known_ - 1, std::max(0, columnCount() - 1)));
@@ -81,7 +77,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         if (!col.CheckBox) return {};
         return ds_->CellText(index.row(), col.fieldIndex) == col.CheckedValue ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole: {
-        const auto t = ds_->FieldCount() > col.fieldIndex ? ds_->Fields(col.fieldIndex).DataType() : db::FieldType::Unknown;
+        const auto t =
+            ds_->FieldCount() > col.fieldIndex ? ds_->Fields(col.fieldIndex).DataType() : db::FieldType::Unknown;
         if (t == db::FieldType::Float || t == db::FieldType::Integer)
             return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
@@ -95,8 +92,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::BackgroundRole && bg.isValid()) return bg;
         return {};
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -82,9 +82,8 @@ void DateEdit::DropDown() {
                 Dispatch(this, [&] { h(this); });
             }
         };
-        QObject::connect(calendar_, &QCalendarWidget::clicked, this, [choose](QDate qd) {
-            choose(core::EncodeDate(qd.year(), qd.month(), qd.day()));
-        });
+        QObject::connect(calendar_, &QCalendarWidget::clicked, this,
+                         [choose](QDate qd) { choose(core::EncodeDate(qd.year(), qd.month(), qd.day())); });
         QObject::connect(today, &QPushButton::clicked, this, [choose] { choose(core::Date()); });
         QObject::connect(clear, &QPushButton::clicked, this, [choose] { choose(0); });
     }
@@ -101,9 +100,11 @@ bool DateEdit::SetProperty(const std::string& name, const QVariant& v) {
         core::TDateTime d = 0;
         if (!s.isEmpty() && !ParseDate(s, d)) throw core::Exception("Invalid date '" + S(s) + "'");
         SetDate(d);
-    } else if (name == "ReadOnly") setReadOnly(v.toBool());
+    } else if (name == "ReadOnly")
+        setReadOnly(v.toBool());
     else if (name == "Properties.SaveTime" || name == "Properties.ShowTime") {
-    } else return ControlBase::SetProperty(name, v);
+    } else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

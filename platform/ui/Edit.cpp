@@ -32,18 +32,25 @@ int Edit::SelLength() const { return hasSelectedText() ? static_cast<int>(select
 
 void Edit::SetSelLength(int len) {
     const int start = SelStart();
-    if (len <= 0) SetSelStart(start);
-    else setSelection(start, len);
+    if (len <= 0)
+        SetSelStart(start);
+    else
+        setSelection(start, len);
 }
 
 bool Edit::SetProperty(const std::string& name, const QVariant& v) {
-    if (name == "Text") SetText(S(v.toString()));
-    else if (name == "MaxLength") setMaxLength(v.toInt() > 0 ? v.toInt() : 32767);
-    else if (name == "ReadOnly") setReadOnly(v.toBool());
-    else if (name == "BorderStyle") setFrame(v.toString() != "bsNone");
+    if (name == "Text")
+        SetText(S(v.toString()));
+    else if (name == "MaxLength")
+        setMaxLength(v.toInt() > 0 ? v.toInt() : 32767);
+    else if (name == "ReadOnly")
+        setReadOnly(v.toBool());
+    else if (name == "BorderStyle")
+        setFrame(v.toString() != "bsNone");
     else if (name == "AutoSelect" || name == "AutoSize" || name == "HideSelection" || name == "CharCase") {
     } else if (FontProperty(this, name, v)) {
-    } else return ControlBase::SetProperty(name, v);
+    } else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

@@ -19,7 +19,8 @@ void ApplyFontStyle(QWidget* w, const QVariant& v) {
 }  // namespace
 
 bool FontProperty(QWidget* w, const std::string& name, const QVariant& v) {
-    if (name == "FontStyle") ApplyFontStyle(w, v);
+    if (name == "FontStyle")
+        ApplyFontStyle(w, v);
     else if (name == "FontSize") {
         QFont f = w->font();
         f.setPointSize(v.toInt());
@@ -28,7 +29,8 @@ bool FontProperty(QWidget* w, const std::string& name, const QVariant& v) {
         QFont f = w->font();
         f.setFamily(v.toString());
         w->setFont(f);
-    } else return false;
+    } else
+        return false;
     return true;
 }
 

@@ -28,7 +28,8 @@ std::deque<std::function<void(Form&)>>& ModalActions() {
 // hidden window as the focus window: shown again, that window would never become the
 // application's active window (no focus, no shortcuts), so it is made active directly.
 void RaiseAndActivate(QWidget* w) {
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        w->raise();
     else if (QGuiApplication::focusWindow() == w->windowHandle() && QApplication::activeWindow() != w)
         QApplication::setActiveWindow(w);
     w->activateWindow();
@@ -75,9 +76,7 @@ int Form::ShowModal() {
     if (!ModalActions().empty()) {
         auto action = std::move(ModalActions().front());
         ModalActions().pop_front();
-        QTimer::singleShot(0, this, [this, action] {
-            Dispatch(this, [&] { action(*this); });
-        });
+        QTimer::singleShot(0, this, [this, action] { Dispatch(this, [&] { action(*this); }); });
     }
     if (modalResult_ == mrNone && isVisible()) loop.exec(QEventLoop::DialogExec);
     if (self.isNull()) return mrCancel;
@@ -157,10 +156,14 @@ const std::any& Form::FindHandler(const std::string& name) const {
 void Form::LoadDefinition(const std::string& path) { FormLoader::Load(*this, path); }
 
 bool Form::SetProperty(const std::string& name, const QVariant& v) {
-    if (name == "Caption") SetCaption(S(v.toString()));
-    else if (name == "KeyPreview") KeyPreview = v.toBool();
-    else if (name == "ClientWidth") resize(v.toInt(), height());
-    else if (name == "ClientHeight") resize(width(), v.toInt());
+    if (name == "Caption")
+        SetCaption(S(v.toString()));
+    else if (name == "KeyPreview")
+        KeyPreview = v.toBool();
+    else if (name == "ClientWidth")
+        resize(v.toInt(), height());
+    else if (name == "ClientHeight")
+        resize(width(), v.toInt());
     else if (name == "Color") {
         QPalette p = palette();
         p.setColor(QPalette::Window, ColorFromProperty(v));
@@ -168,8 +171,8 @@ bool Form::SetProperty(const std::string& name, const QVariant& v) {
         setAutoFillBackground(true);
     } else if (name == "Position") {
         const QString s = v.toString();
-        CenterOnScreen = s == "poScreenCenter" || s == "poDesktopCenter" || s == "poMainFormCenter" ||
-                         s == "poOwnerFormCenter";
+        CenterOnScreen =
+            s == "poScreenCenter" || s == "poDesktopCenter" || s == "poMainFormCenter" || s == "poOwnerFormCenter";
     } else if (name == "BorderStyle") {
         // A derived window's definition may change its base's border, so each style sets
         // both the frame and whether the size is fixed.
@@ -199,9 +202,12 @@ bool Form::SetProperty(const std::string& name, const QVariant& v) {
         auto* m = Find<PopupMenu>(S(v.toString()));
         if (!m) throw core::Exception("Component '" + S(v.toString()) + "' not found");
         SetPopupMenu(m);
-    } else if (name == "Name") SetName(S(v.toString()));
-    else if (metaObject()->indexOfProperty(name.c_str()) >= 0) return setProperty(name.c_str(), v);
-    else return false;
+    } else if (name == "Name")
+        SetName(S(v.toString()));
+    else if (metaObject()->indexOfProperty(name.c_str()) >= 0)
+        return setProperty(name.c_str(), v);
+    else
+        return false;
     return true;
 }
 
@@ -220,7 +226,10 @@ bool Form::PreviewKeyDown(QObject* sender, int& key, unsigned shift) {
     if (!OnKeyDown) return true;
     auto h = OnKeyDown;
     bool done = false;
-    Dispatch(this, [&] { h(sender ? sender : this, key, shift); done = true; });
+    Dispatch(this, [&] {
+        h(sender ? sender : this, key, shift);
+        done = true;
+    });
     if (!done) key = 0;
     return key != 0;
 }
@@ -229,7 +238,10 @@ bool Form::PreviewKeyPress(QObject* sender, char16_t& key) {
     if (!OnKeyPress) return true;
     auto h = OnKeyPress;
     bool done = false;
-    Dispatch(this, [&] { h(sender ? sender : this, key); done = true; });
+    Dispatch(this, [&] {
+        h(sender ? sender : this, key);
+        done = true;
+    });
     if (!done) key = 0;
     return key != 0;
 }

@@ -26,9 +26,7 @@ namespace {
 // components, so that a later definition can change it by name.
 class GridColumnRef : public QObject {
 public:
-    GridColumnRef(GridTableView* view, const std::string& name) : QObject(view), view_(view) {
-        setObjectName(Q(name));
-    }
+    GridColumnRef(GridTableView* view, const std::string& name) : QObject(view), view_(view) { setObjectName(Q(name)); }
     bool Set(const std::string& prop, const QVariant& v) { return view_->SetColumnProperty(S(objectName()), prop, v); }
 
 private:
@@ -76,11 +74,14 @@ public:
     }
 
     void Run() {
-        if (!xml_.readNextStartElement() || xml_.name() != QLatin1String("ui")) Fail("not a window definition (<ui> expected)");
+        if (!xml_.readNextStartElement() || xml_.name() != QLatin1String("ui"))
+            Fail("not a window definition (<ui> expected)");
         while (xml_.readNextStartElement()) {
             const std::string el = S(xml_.name().toString());
-            if (el == "widget") Widget(nullptr, true);
-            else if (el == "tabstops") TabStops();
+            if (el == "widget")
+                Widget(nullptr, true);
+            else if (el == "tabstops")
+                TabStops();
             else if (el == "class" || el == "customwidgets" || el == "resources" || el == "connections" ||
                      el == "layoutdefault" || el == "designerdata" || el == "slots" || el == "author" ||
                      el == "comment" || el == "exportmacro" || el == "pixmapfunction")
@@ -93,14 +94,18 @@ public:
                     if (m.rfind(file_ + ":", 0) == 0) throw;
                     Fail(m);
                 }
-            } else Fail("unknown element <" + el + ">");
+            } else
+                Fail("unknown element <" + el + ">");
         }
         if (xml_.hasError()) Fail(S(xml_.errorString()));
         for (auto& [obj, menuName, line] : popupRefs_) {
             auto* menu = form_.Find<PopupMenu>(menuName);
-            if (!menu) throw core::Exception(file_ + ":" + std::to_string(line) + ": component '" + menuName + "' not found");
-            if (obj == &form_) form_.SetPopupMenu(menu);
-            else if (auto* c = dynamic_cast<ControlBase*>(obj)) c->SetPopupMenu(menu);
+            if (!menu)
+                throw core::Exception(file_ + ":" + std::to_string(line) + ": component '" + menuName + "' not found");
+            if (obj == &form_)
+                form_.SetPopupMenu(menu);
+            else if (auto* c = dynamic_cast<ControlBase*>(obj))
+                c->SetPopupMenu(menu);
         }
     }
 
@@ -168,19 +173,24 @@ private:
                 popupRefs_.emplace_back(obj, S(v.toString()), line);
                 return;
             }
-            const bool isEvent = name.size() > 2 && name[0] == 'O' && name[1] == 'n' && std::isupper(static_cast<unsigned char>(name[2]));
+            const bool isEvent = name.size() > 2 && name[0] == 'O' && name[1] == 'n' &&
+                                 std::isupper(static_cast<unsigned char>(name[2]));
             if (isEvent) {
                 const std::string handler = S(v.toString());
                 if (handler.empty()) return;
                 const std::any& found = form_.FindHandler(handler);
                 const std::any h = Late(found, handler);
                 bool bound = false;
-                if (obj == &form_) bound = form_.BindEvent(name, h);
-                else if (auto* c = dynamic_cast<ControlBase*>(obj)) bound = c->BindEvent(name, h);
+                if (obj == &form_)
+                    bound = form_.BindEvent(name, h);
+                else if (auto* c = dynamic_cast<ControlBase*>(obj))
+                    bound = c->BindEvent(name, h);
                 else if (auto* m = dynamic_cast<MenuItem*>(obj)) {
                     if (name == "OnClick") {
-                        if (const NotifyEvent* f = std::any_cast<NotifyEvent>(&h)) m->OnClick = *f, bound = true;
-                        else throw core::Exception("Handler does not fit event " + name);
+                        if (const NotifyEvent* f = std::any_cast<NotifyEvent>(&h))
+                            m->OnClick = *f, bound = true;
+                        else
+                            throw core::Exception("Handler does not fit event " + name);
                     }
                 }
                 if (!bound) throw core::Exception("no event " + name);
@@ -192,19 +202,26 @@ private:
                     const QRect r = v.toRect();
                     form_.resize(r.width(), r.height());
                     ok = true;
-                } else ok = form_.SetProperty(name, v);
+                } else
+                    ok = form_.SetProperty(name, v);
             } else if (auto* c = dynamic_cast<ControlBase*>(obj)) {
                 ok = c->SetProperty(name, v);
             } else if (auto* col = dynamic_cast<GridColumnRef*>(obj)) {
                 ok = col->Set(name, v);
             } else if (auto* m = dynamic_cast<MenuItem*>(obj)) {
                 ok = true;
-                if (name == "Caption" || name == "text") m->SetCaption(S(v.toString()));
-                else if (name == "ShortCut" || name == "shortcut") m->SetShortCut(S(v.toString()));
-                else if (name == "Enabled" || name == "enabled") m->setEnabled(v.toBool());
-                else if (name == "Visible" || name == "visible") m->setVisible(v.toBool());
-                else if (name == "Hint") m->setToolTip(v.toString());
-                else ok = false;
+                if (name == "Caption" || name == "text")
+                    m->SetCaption(S(v.toString()));
+                else if (name == "ShortCut" || name == "shortcut")
+                    m->SetShortCut(S(v.toString()));
+                else if (name == "Enabled" || name == "enabled")
+                    m->setEnabled(v.toBool());
+                else if (name == "Visible" || name == "visible")
+                    m->setVisible(v.toBool());
+                else if (name == "Hint")
+                    m->setToolTip(v.toString());
+                else
+                    ok = false;
             } else if (obj->metaObject()->indexOfProperty(name.c_str()) >= 0) {
                 ok = obj->setProperty(name.c_str(), v);
             }
@@ -239,12 +256,17 @@ private:
         }
         while (xml_.readNextStartElement()) {
             const auto el = xml_.name();
-            if (el == QLatin1String("property")) Property(obj);
-            else if (el == QLatin1String("widget")) Widget(obj, false);
+            if (el == QLatin1String("property"))
+                Property(obj);
+            else if (el == QLatin1String("widget"))
+                Widget(obj, false);
             else if (el == QLatin1String("attribute") || el == QLatin1String("zorder") ||
-                     el == QLatin1String("addaction")) xml_.skipCurrentElement();
-            else if (el == QLatin1String("layout")) Fail("layouts are not supported: place controls and use Align");
-            else Fail("unknown element <" + S(el.toString()) + ">");
+                     el == QLatin1String("addaction"))
+                xml_.skipCurrentElement();
+            else if (el == QLatin1String("layout"))
+                Fail("layouts are not supported: place controls and use Align");
+            else
+                Fail("unknown element <" + S(el.toString()) + ">");
         }
     }
 

@@ -43,13 +43,12 @@ GridTableView::GridTableView(QWidget* parent) : Control<QTableView>(parent) {
         fg = st.text;
         bg = st.background;
     };
-    QObject::connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                     [this](const QModelIndex& cur) {
-                         db::DataSet* ds = DataSet();
-                         if (!cur.isValid() || !ds || !ds->Active() || ds->RecNo() == cur.row() + 1) return;
-                         Dispatch(this, [&] { ds->MoveTo(cur.row() + 1); });
-                         viewport()->update();
-                     });
+    QObject::connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
+        db::DataSet* ds = DataSet();
+        if (!cur.isValid() || !ds || !ds->Active() || ds->RecNo() == cur.row() + 1) return;
+        Dispatch(this, [&] { ds->MoveTo(cur.row() + 1); });
+        viewport()->update();
+    });
 }
 
 GridTableView::~GridTableView() { model_->SetDataSet(nullptr); }
@@ -79,22 +78,36 @@ GridColumn* GridTableView::ColumnByName(const std::string& name) {
 bool GridTableView::SetColumnProperty(const std::string& column, const std::string& name, const QVariant& v) {
     GridColumn* c = ColumnByName(column);
     if (!c) throw core::Exception("Component '" + column + "' not found");
-    if (name == "FieldName") c->FieldName = S(v.toString());
-    else if (name == "Caption") c->Caption = S(v.toString());
-    else if (name == "Visible") c->Visible = v.toBool();
-    else if (name == "Width") c->Width = v.toInt();
-    else if (name == "MinWidth") c->MinWidth = v.toInt();
-    else if (name == "Editable") c->Editable = v.toBool();
-    else if (name == "CheckBox") c->CheckBox = v.toBool();
-    else if (name == "CheckedValue") c->CheckedValue = S(v.toString());
-    else if (name == "UncheckedValue") c->UncheckedValue = S(v.toString());
+    if (name == "FieldName")
+        c->FieldName = S(v.toString());
+    else if (name == "Caption")
+        c->Caption = S(v.toString());
+    else if (name == "Visible")
+        c->Visible = v.toBool();
+    else if (name == "Width")
+        c->Width = v.toInt();
+    else if (name == "MinWidth")
+        c->MinWidth = v.toInt();
+    else if (name == "Editable")
+        c->Editable = v.toBool();
+    else if (name == "CheckBox")
+        c->CheckBox = v.toBool();
+    else if (name == "CheckedValue")
+        c->CheckedValue = S(v.toString());
+    else if (name == "UncheckedValue")
+        c->UncheckedValue = S(v.toString());
     else if (name == "HeaderAlignment") {
         const QString a = v.toString();
-        if (a == QLatin1String("taLeftJustify")) c->HeaderAlignment = Qt::AlignLeft;
-        else if (a == QLatin1String("taRightJustify")) c->HeaderAlignment = Qt::AlignRight;
-        else if (a == QLatin1String("taCenter")) c->HeaderAlignment = Qt::AlignHCenter;
-        else throw core::Exception("unknown alignment " + S(a));
-    } else return false;
+        if (a == QLatin1String("taLeftJustify"))
+            c->HeaderAlignment = Qt::AlignLeft;
+        else if (a == QLatin1String("taRightJustify"))
+            c->HeaderAlignment = Qt::AlignRight;
+        else if (a == QLatin1String("taCenter"))
+            c->HeaderAlignment = Qt::AlignHCenter;
+        else
+            throw core::Exception("unknown alignment " + S(a));
+    } else
+        return false;
     ApplyColumns();
     return true;
 }
@@ -175,7 +188,8 @@ void GridTableView::updateFooter() {
     int x = 0;
     for (int i = 0; i < footerColumn_ && i < static_cast<int>(columns_.size()); ++i)
         if (!isColumnHidden(i)) x += columnWidth(i);
-    footer_->setGeometry(frameWidth() + x + 2, height() - frameWidth() - h, std::max(80, columnWidth(footerColumn_)), h);
+    footer_->setGeometry(frameWidth() + x + 2, height() - frameWidth() - h, std::max(80, columnWidth(footerColumn_)),
+                         h);
     footer_->show();
     model_->SyncRowCount();
 }
@@ -214,9 +228,11 @@ void GridTableView::SetChecked(int row, int column, bool checked) {
 }
 
 bool GridTableView::SetProperty(const std::string& name, const QVariant& v) {
-    if (name == "ColumnAutoWidth") SetColumnAutoWidth(v.toBool());
+    if (name == "ColumnAutoWidth")
+        SetColumnAutoWidth(v.toBool());
     else if (name == "GroupByBox" || name == "LookAndFeel") {
-    } else return ControlBase::SetProperty(name, v);
+    } else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

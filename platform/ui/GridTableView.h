@@ -49,16 +49,15 @@ public:
         QColor background;
     };
     // Runs for every cell before it is drawn; `selected` is true on the focused row.
-    std::function<void(GridTableView& view, int row, int column, bool selected, CellStyle& style)>
-        OnCustomDrawCell;
+    std::function<void(GridTableView& view, int row, int column, bool selected, CellStyle& style)> OnCustomDrawCell;
 
     // Footer with a count summary under a column, formatted with a display format
     // ("Total:,0"). column -1 hides the footer.
     void SetFooterSummary(int column, const std::string& format);
     std::string FooterText() const;
 
-    int FocusedRow() const;   // 0-based; -1 when none
-    int RowCount() const;     // rows fetched so far
+    int FocusedRow() const;  // 0-based; -1 when none
+    int RowCount() const;    // rows fetched so far
     // Toggles (or sets) the check-box cell of a row, as a click on it does.
     void SetChecked(int row, int column, bool checked);
     bool SetProperty(const std::string& name, const QVariant& value) override;

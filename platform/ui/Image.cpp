@@ -21,9 +21,11 @@ bool Image::LoadPicture(const std::string& file) {
 bool Image::SetProperty(const std::string& name, const QVariant& v) {
     if (name == "Picture") {
         if (!LoadPicture(S(v.toString()))) throw core::Exception("Cannot read picture '" + S(v.toString()) + "'");
-    } else if (name == "Stretch") setScaledContents(v.toBool());
+    } else if (name == "Stretch")
+        setScaledContents(v.toBool());
     else if (name == "Transparent" || name == "Center") {
-    } else return ControlBase::SetProperty(name, v);
+    } else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

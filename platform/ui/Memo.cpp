@@ -40,12 +40,14 @@ void Memo::SetLines(const std::vector<std::string>& lines) {
 void Memo::AddLine(const std::string& line) {
     // After the last of Lines(): a final line break already ends that line.
     const QString t = toPlainText();
-    if (t.isEmpty()) setPlainText(Q(line));
+    if (t.isEmpty())
+        setPlainText(Q(line));
     else if (t.endsWith('\n')) {
         QTextCursor c(document());
         c.movePosition(QTextCursor::End);
         c.insertText(Q(line));
-    } else appendPlainText(Q(line));
+    } else
+        appendPlainText(Q(line));
 }
 
 std::string Memo::Text() const {
@@ -67,17 +69,22 @@ bool Memo::SetProperty(const std::string& name, const QVariant& v) {
             std::vector<std::string> lines;
             for (const QString& s : v.toStringList()) lines.push_back(S(s));
             SetLines(lines);
-        } else SetText(S(v.toString()));
-    } else if (name == "ReadOnly") setReadOnly(v.toBool());
-    else if (name == "BorderStyle") setFrameShape(v.toString() == "bsNone" ? QFrame::NoFrame : QFrame::StyledPanel);
+        } else
+            SetText(S(v.toString()));
+    } else if (name == "ReadOnly")
+        setReadOnly(v.toBool());
+    else if (name == "BorderStyle")
+        setFrameShape(v.toString() == "bsNone" ? QFrame::NoFrame : QFrame::StyledPanel);
     else if (name == "ScrollBars") {
         const QString s = v.toString();
         setVerticalScrollBarPolicy(s == "ssVertical" || s == "ssBoth" ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
         setHorizontalScrollBarPolicy(s == "ssHorizontal" || s == "ssBoth" ? Qt::ScrollBarAlwaysOn
                                                                           : Qt::ScrollBarAsNeeded);
-    } else if (name == "WordWrap") setLineWrapMode(v.toBool() ? WidgetWidth : NoWrap);
+    } else if (name == "WordWrap")
+        setLineWrapMode(v.toBool() ? WidgetWidth : NoWrap);
     else if (FontProperty(this, name, v)) {
-    } else return ControlBase::SetProperty(name, v);
+    } else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

@@ -23,8 +23,10 @@ void MenuItem::SetName(const std::string& n) { setObjectName(Q(n)); }
 std::string MenuItem::Caption() const { return isSeparator() ? "-" : S(text()); }
 
 void MenuItem::SetCaption(const std::string& c) {
-    if (c == "-") setSeparator(true);
-    else setText(Q(c));
+    if (c == "-")
+        setSeparator(true);
+    else
+        setText(Q(c));
 }
 
 void MenuItem::SetShortCut(const std::string& keys) {
@@ -102,9 +104,8 @@ void PopupMenu::AttachTo(QWidget* w) {
     w->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(w, &QWidget::customContextMenuRequested, this,
                      [this, w](const QPoint& pos) { popup(w->mapToGlobal(pos)); });
-    QObject::connect(w, &QObject::destroyed, this, [this, w] {
-        owners_.erase(std::remove(owners_.begin(), owners_.end(), w), owners_.end());
-    });
+    QObject::connect(w, &QObject::destroyed, this,
+                     [this, w] { owners_.erase(std::remove(owners_.begin(), owners_.end(), w), owners_.end()); });
 }
 
 void PopupMenu::DetachFrom(QWidget* w) {
@@ -118,8 +119,8 @@ void PopupMenu::DetachFrom(QWidget* w) {
 bool PopupMenu::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
-    const bool inside = std::any_of(owners_.begin(), owners_.end(),
-                                    [w](QWidget* o) { return o == w || o->isAncestorOf(w); });
+    const bool inside =
+        std::any_of(owners_.begin(), owners_.end(), [w](QWidget* o) { return o == w || o->isAncestorOf(w); });
     if (!inside) return false;
     const QKeySequence pressed(static_cast<QKeyEvent*>(e)->keyCombination());
     for (MenuItem* i : items_) {

@@ -37,8 +37,8 @@ public:
     explicit PopupMenu(QWidget* parent = nullptr);
     std::string Name() const;
     void SetName(const std::string& n);
-    MenuItem* AddItem(const std::string& name, const std::string& caption,
-                      const std::string& shortCut = "", NotifyEvent onClick = {});
+    MenuItem* AddItem(const std::string& name, const std::string& caption, const std::string& shortCut = "",
+                      NotifyEvent onClick = {});
     void AddExisting(MenuItem* item);
     std::vector<MenuItem*> Items() const;
     MenuItem* FindItem(const std::string& name) const;

@@ -24,11 +24,15 @@ void Panel::SetCaption(const std::string& c) {
 bool Panel::SetProperty(const std::string& name, const QVariant& v) {
     if (name == "BevelOuter" || name == "BevelInner") {
         const QString s = v.toString();
-        if (s == "bvNone" && name == "BevelOuter") setFrameShape(QFrame::NoFrame);
-        else if (s == "bvLowered") setFrameShape(QFrame::Panel), setFrameShadow(QFrame::Sunken);
-        else if (s == "bvRaised") setFrameShape(QFrame::Panel), setFrameShadow(QFrame::Raised);
+        if (s == "bvNone" && name == "BevelOuter")
+            setFrameShape(QFrame::NoFrame);
+        else if (s == "bvLowered")
+            setFrameShape(QFrame::Panel), setFrameShadow(QFrame::Sunken);
+        else if (s == "bvRaised")
+            setFrameShape(QFrame::Panel), setFrameShadow(QFrame::Raised);
     } else if (FontProperty(this, name, v)) {
-    } else return ControlBase::SetProperty(name, v);
+    } else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

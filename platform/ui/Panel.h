@@ -15,8 +15,10 @@ public:
     void SetCaption(const std::string& c) override;
     // BevelOuter / BevelInner: "bvNone", "bvLowered", "bvRaised".
     bool SetProperty(const std::string& name, const QVariant& value) override;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+
 private:
     std::string caption_;
 };

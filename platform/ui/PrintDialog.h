@@ -17,8 +17,8 @@ public:
     PrintDialog(const PrintDialog&) = delete;
     PrintDialog& operator=(const PrintDialog&) = delete;
     std::string Name;
-    bool PageNumbers = false;   // offer the page range
-    bool PrintToFile = false;   // offer printing to a file
+    bool PageNumbers = false;  // offer the page range
+    bool PrintToFile = false;  // offer printing to a file
     // The pages chosen (0 and 0: all of them) and the range offered.
     int FromPage = 0, ToPage = 0, MinPage = 1, MaxPage = 9999;
     QPrinter& Printer();

@@ -19,9 +19,11 @@ void RadioButton::SetCaption(const std::string& c) { setText(Q(c)); }
 void RadioButton::SetChecked(bool v) { setChecked(v); }
 
 bool RadioButton::SetProperty(const std::string& name, const QVariant& v) {
-    if (name == "Checked") SetChecked(v.toBool());
+    if (name == "Checked")
+        SetChecked(v.toBool());
     else if (FontProperty(this, name, v)) {
-    } else return ControlBase::SetProperty(name, v);
+    } else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

@@ -11,15 +11,24 @@ std::map<std::string, std::string>& Current() {
 
 const std::map<std::string, std::string>& ResourceStrings::BuiltIn() {
     static const std::map<std::string, std::string> m = {
-        {rs::Warning, "Warning"},     {rs::Error, "Error"},
-        {rs::Information, "Information"}, {rs::Confirm, "Confirm"},
-        {rs::Yes, "&Yes"},            {rs::No, "&No"},
-        {rs::OK, "OK"},               {rs::Cancel, "Cancel"},
-        {rs::Abort, "&Abort"},        {rs::Retry, "&Retry"},
-        {rs::Ignore, "&Ignore"},      {rs::All, "&All"},
-        {rs::NoToAll, "N&o to All"},  {rs::YesToAll, "Yes to &All"},
-        {rs::Help, "&Help"},          {rs::DateToday, "Today"},
-        {rs::DateClear, "Clear"},     {rs::GridNoData, "<No data to display>"},
+        {rs::Warning, "Warning"},
+        {rs::Error, "Error"},
+        {rs::Information, "Information"},
+        {rs::Confirm, "Confirm"},
+        {rs::Yes, "&Yes"},
+        {rs::No, "&No"},
+        {rs::OK, "OK"},
+        {rs::Cancel, "Cancel"},
+        {rs::Abort, "&Abort"},
+        {rs::Retry, "&Retry"},
+        {rs::Ignore, "&Ignore"},
+        {rs::All, "&All"},
+        {rs::NoToAll, "N&o to All"},
+        {rs::YesToAll, "Yes to &All"},
+        {rs::Help, "&Help"},
+        {rs::DateToday, "Today"},
+        {rs::DateClear, "Clear"},
+        {rs::GridNoData, "<No data to display>"},
     };
     return m;
 }

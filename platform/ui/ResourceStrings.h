@@ -37,8 +37,8 @@ inline constexpr const char* NoToAll = "SMsgDlgNoToAll";          // "N&o to All
 inline constexpr const char* YesToAll = "SMsgDlgYesToAll";        // "Yes to &All"
 inline constexpr const char* Help = "SMsgDlgHelp";                // "&Help"
 // Texts of the date edit and grids (the localizer's identifiers).
-inline constexpr const char* DateToday = "cxSDatePopupToday";     // "Today"
-inline constexpr const char* DateClear = "cxSDatePopupClear";     // "Clear"
+inline constexpr const char* DateToday = "cxSDatePopupToday";       // "Today"
+inline constexpr const char* DateClear = "cxSDatePopupClear";       // "Clear"
 inline constexpr const char* GridNoData = "scxGridNoDataInfoText";  // "<No data to display>"
 }  // namespace rs
 

@@ -55,8 +55,8 @@ void SpeedButton::paintEvent(QPaintEvent* e) {
     const QIcon::Mode mode = !isEnabled() ? QIcon::Disabled : underMouse() ? QIcon::Active : QIcon::Normal;
     p.drawPixmap((width() - side) / 2, top, icon().pixmap(QSize(side, side), devicePixelRatio(), mode));
     const QRect textRect(0, top + side, width(), line);
-    style()->drawItemText(&p, textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, palette(),
-                          isEnabled(), text(), QPalette::ButtonText);
+    style()->drawItemText(&p, textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, palette(), isEnabled(),
+                          text(), QPalette::ButtonText);
 }
 
 bool SpeedButton::Flat() const { return autoRaise(); }
@@ -64,15 +64,20 @@ bool SpeedButton::Flat() const { return autoRaise(); }
 void SpeedButton::SetFlat(bool f) { setAutoRaise(f); }
 
 bool SpeedButton::SetProperty(const std::string& name, const QVariant& v) {
-    if (name == "Flat") SetFlat(v.toBool());
-    else if (name == "Glyph") SetGlyph(S(v.toString()));
+    if (name == "Flat")
+        SetFlat(v.toBool());
+    else if (name == "Glyph")
+        SetGlyph(S(v.toString()));
     // A speed button keeps the size it is given, also in a tool bar's row.
-    else if (name == "Width") setFixedWidth(v.toInt());
-    else if (name == "Height") setFixedHeight(v.toInt());
+    else if (name == "Width")
+        setFixedWidth(v.toInt());
+    else if (name == "Height")
+        setFixedHeight(v.toInt());
     else if (name == "Layout" || name == "NumGlyphs") {
         // Glyph above the caption is the only layout.
     } else if (FontProperty(this, name, v)) {
-    } else return ControlBase::SetProperty(name, v);
+    } else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

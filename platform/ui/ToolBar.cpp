@@ -35,10 +35,13 @@ void ToolBar::childEvent(QChildEvent* e) {
 }
 
 bool ToolBar::SetProperty(const std::string& name, const QVariant& v) {
-    if (name == "ButtonHeight") ButtonHeight = v.toInt();
-    else if (name == "ButtonWidth") ButtonWidth = v.toInt();
+    if (name == "ButtonHeight")
+        ButtonHeight = v.toInt();
+    else if (name == "ButtonWidth")
+        ButtonWidth = v.toInt();
     else if (name == "Flat" || name == "Transparent" || name == "Wrapable" || name == "EdgeBorders") {
-    } else return ControlBase::SetProperty(name, v);
+    } else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

@@ -16,6 +16,7 @@ public:
     // Adds a widget at the end of the row (the loader does so for every child).
     void AddItem(QWidget* w);
     bool SetProperty(const std::string& name, const QVariant& value) override;
+
 protected:
     void childEvent(QChildEvent* e) override;
 };

@@ -16,8 +16,10 @@ ToolButton::ToolButton(QWidget* parent) : Control<QFrame>(parent) {
 bool ToolButton::SetProperty(const std::string& name, const QVariant& v) {
     if (name == "Style") {
         // tbsDivider and tbsSeparator both draw as a divider line.
-    } else if (name == "Width") setFixedWidth(v.toInt());
-    else return ControlBase::SetProperty(name, v);
+    } else if (name == "Width")
+        setFixedWidth(v.toInt());
+    else
+        return ControlBase::SetProperty(name, v);
     return true;
 }
 

@@ -69,21 +69,21 @@ bool CellCodec::Next(const char*& p, const char* end, DecodedCell& cell) {
     if (!ReadVarint(p, end, v)) Corrupt();
     cell.col = static_cast<uint32_t>(v);
     switch (cell.kind) {
-        case CellKind::Number:
-        case CellKind::DateTime:
-            if (end - p < static_cast<std::ptrdiff_t>(sizeof(double))) Corrupt();
-            std::memcpy(&cell.number, p, sizeof(double));
-            p += sizeof(double);
-            return true;
-        case CellKind::Integer:
-            if (!ReadVarint(p, end, v)) Corrupt();
-            cell.integer = static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
-            return true;
-        case CellKind::Text:
-            if (!ReadVarint(p, end, v) || v >= static_cast<uint64_t>(end - p) || p[v] != '\0') Corrupt();
-            cell.text = std::string_view(p, static_cast<size_t>(v));
-            p += v + 1;
-            return true;
+    case CellKind::Number:
+    case CellKind::DateTime:
+        if (end - p < static_cast<std::ptrdiff_t>(sizeof(double))) Corrupt();
+        std::memcpy(&cell.number, p, sizeof(double));
+        p += sizeof(double);
+        return true;
+    case CellKind::Integer:
+        if (!ReadVarint(p, end, v)) Corrupt();
+        cell.integer = static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+        return true;
+    case CellKind::Text:
+        if (!ReadVarint(p, end, v) || v >= static_cast<uint64_t>(end - p) || p[v] != '\0') Corrupt();
+        cell.text = std::string_view(p, static_cast<size_t>(v));
+        p += v + 1;
+        return true;
     }
     Corrupt();
 }

@@ -16,9 +16,9 @@ enum class CellKind : uint8_t { Number = 1, Integer = 2, DateTime = 3, Text = 4 
 struct DecodedCell {
     CellKind kind = CellKind::Number;
     uint32_t col = 0;
-    double number = 0;        // Number, DateTime
-    int64_t integer = 0;      // Integer
-    std::string_view text;    // Text; points into the row's bytes, text.data() ends in a NUL
+    double number = 0;      // Number, DateTime
+    int64_t integer = 0;    // Integer
+    std::string_view text;  // Text; points into the row's bytes, text.data() ends in a NUL
 };
 
 class CellCodec {

@@ -23,10 +23,15 @@ double SpreadsheetSerial(double dateTime) { return dateTime >= 1 && dateTime < 6
 // library is no reliable reason.
 bool IsFileReason(int error) {
     switch (error) {
-        case ENOSPC: case EDQUOT: case EFBIG: case EIO: case EACCES: case EPERM: case EROFS: case ENOENT:
-            return true;
-        default:
-            return false;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT: return true;
+    default: return false;
     }
 }
 
@@ -69,19 +74,15 @@ void OoxmlWriter::AddSheet(Worksheet& sheet, const std::function<void(int64_t)>&
         while (CellCodec::Next(p, end, cell)) {
             const auto col = static_cast<lxw_col_t>(cell.col);
             switch (cell.kind) {
-                case CellKind::Number:
-                    worksheet_write_number(ws, row, col, cell.number, nullptr);
-                    break;
-                case CellKind::Integer:
-                    worksheet_write_number(ws, row, col, static_cast<double>(cell.integer), nullptr);
-                    break;
-                case CellKind::DateTime:
-                    worksheet_write_number(ws, row, col, SpreadsheetSerial(cell.number),
-                                           cell.number == std::floor(cell.number) ? dateFormat_ : dateTimeFormat_);
-                    break;
-                case CellKind::Text:
-                    worksheet_write_string(ws, row, col, cell.text.data(), nullptr);
-                    break;
+            case CellKind::Number: worksheet_write_number(ws, row, col, cell.number, nullptr); break;
+            case CellKind::Integer:
+                worksheet_write_number(ws, row, col, static_cast<double>(cell.integer), nullptr);
+                break;
+            case CellKind::DateTime:
+                worksheet_write_number(ws, row, col, SpreadsheetSerial(cell.number),
+                                       cell.number == std::floor(cell.number) ? dateFormat_ : dateTimeFormat_);
+                break;
+            case CellKind::Text: worksheet_write_string(ws, row, col, cell.text.data(), nullptr); break;
             }
         }
     });

@@ -27,9 +27,8 @@ Worksheet& Workbook::Add() {
 }
 
 bool Workbook::NameTaken(const std::string& name, const Worksheet* self) const {
-    return std::any_of(sheets_.begin(), sheets_.end(), [&](const auto& s) {
-        return s.get() != self && core::SameText(s->Name(), name);
-    });
+    return std::any_of(sheets_.begin(), sheets_.end(),
+                       [&](const auto& s) { return s.get() != self && core::SameText(s->Name(), name); });
 }
 
 void Workbook::CheckSheetName(const std::string& name, const Worksheet* self) const {

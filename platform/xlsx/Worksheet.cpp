@@ -83,9 +83,7 @@ void Worksheet::Clear() {
 
 bool Worksheet::IsEmpty() const { return RowCount() == 0; }
 
-int64_t Worksheet::RowCount() const {
-    return static_cast<int64_t>(rows_.size() + (spool_ ? spool_->Rows() : 0));
-}
+int64_t Worksheet::RowCount() const { return static_cast<int64_t>(rows_.size() + (spool_ ? spool_->Rows() : 0)); }
 
 std::string& Worksheet::Cells(int col, int row) {
     CheckCell(col, row);

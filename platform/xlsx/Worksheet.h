@@ -50,7 +50,7 @@ public:
     // characters a cell holds is cut there.
     void WriteText(int col, int row, std::string_view text);
 
-    double ColumnWidth(int col) const;  // in characters; kDefaultColumnWidth if never set
+    double ColumnWidth(int col) const;           // in characters; kDefaultColumnWidth if never set
     void SetColumnWidth(int col, double width);  // 0..255
     const std::map<int, double>& ColumnWidths() const { return widths_; }
 
@@ -78,7 +78,7 @@ private:
     bool inMemory_ = false;
     uint32_t lastRow_ = 0;
     std::string* lastCells_ = nullptr;  // rows_[lastRow_], the row most likely written next
-    std::string spare_;  // the buffer of the row last sent to the file, for the next row
+    std::string spare_;                 // the buffer of the row last sent to the file, for the next row
 };
 
 }  // namespace xlsx

@@ -10,7 +10,8 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* owner) : TF_Consult_Form5(owner, kDe
 
 TF_Consult_Form5::TF_Consult_Form5(QWidget* owner, DerivedForm) : TF_Single_Form5(owner, kDerivedForm) {
     Handler("B_LocalizaClick", ui::NotifyEvent([this](QObject* s) { B_LocalizaClick(s); }));
-    RegisterHandler("CliqueTitulo", std::function<void(ui::GridColumn&)>([this](ui::GridColumn& c) { CliqueTitulo(c); }));
+    RegisterHandler("CliqueTitulo",
+                    std::function<void(ui::GridColumn&)>([this](ui::GridColumn& c) { CliqueTitulo(c); }));
     LoadDefinition(":/framework/C_Consult_Form5.ui");
     ToolButton1 = &Get<ui::ToolButton>("ToolButton1");
     B_Localiza = &Get<ui::SpeedButton>("B_Localiza");
@@ -26,8 +27,10 @@ void TF_Consult_Form5::OrdenarPor(std::vector<std::string>& lines, const std::st
     // A marker on the first line counts as none: the old ordering block is only replaced
     // when its marker follows some statement text.
     const int marker = LastLineContaining(lines, kClausulaOrderBy);
-    if (marker > 0) lines.erase(lines.begin() + marker, lines.end());
-    else lines.emplace_back(kClausulaWhere);
+    if (marker > 0)
+        lines.erase(lines.begin() + marker, lines.end());
+    else
+        lines.emplace_back(kClausulaWhere);
     lines.emplace_back(kClausulaOrderBy);
     lines.push_back("ORDER BY " + core::QuotedIdent(fieldName));
 }

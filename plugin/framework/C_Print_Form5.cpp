@@ -151,11 +151,11 @@ void TF_Print_Form5::exportar_excel2(db::DataSet& Q_Registro, const std::string&
                 for (int c = 0; c < campos; ++c) {
                     db::Field& f = Q_Registro.Fields(c);
                     switch (f.DataType()) {
-                        case db::FieldType::Float: sheet.WriteNumber(c, r, f.AsFloat()); break;
-                        case db::FieldType::Integer: sheet.WriteInteger(c, r, f.AsInteger()); break;
-                        case db::FieldType::Date:
-                        case db::FieldType::DateTime: sheet.WriteDateTime(c, r, f.AsDateTime()); break;
-                        default: sheet.WriteText(c, r, f.DisplayText()); break;
+                    case db::FieldType::Float: sheet.WriteNumber(c, r, f.AsFloat()); break;
+                    case db::FieldType::Integer: sheet.WriteInteger(c, r, f.AsInteger()); break;
+                    case db::FieldType::Date:
+                    case db::FieldType::DateTime: sheet.WriteDateTime(c, r, f.AsDateTime()); break;
+                    default: sheet.WriteText(c, r, f.DisplayText()); break;
                     }
                 }
             }
@@ -166,8 +166,8 @@ void TF_Print_Form5::exportar_excel2(db::DataSet& Q_Registro, const std::string&
             AbrirPlanilha(XLS.Filename());
     } catch (const core::EFileError& e) {
         // The file could not be written: the message names it and says why.
-        ui::Dialogs::MessageDlg(std::string(kMsgErroGerarArquivo) + "\r\n\r\n" + e.what(),
-                                ui::MsgDlgType::Information, ui::mbOK);
+        ui::Dialogs::MessageDlg(std::string(kMsgErroGerarArquivo) + "\r\n\r\n" + e.what(), ui::MsgDlgType::Information,
+                                ui::mbOK);
     } catch (const std::exception&) {
         ui::Dialogs::MessageDlg(kMsgErroGerarArquivo, ui::MsgDlgType::Information, ui::mbOK);
     }

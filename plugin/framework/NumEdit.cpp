@@ -165,8 +165,8 @@ void TNumEdit::KeyPress(char16_t& key) {
 void TNumEdit::filterKey(char16_t& key) {
     const char16_t sep = DecimalSeparator();
     if (key == u',' || key == u'.') key = sep;
-    const bool allowed = key == 3 || key == 8 || key == 22 || key == 24 || key == u',' || key == u'-' ||
-                         key == u'.' || key == sep || (key >= u'0' && key <= u'9');
+    const bool allowed = key == 3 || key == 8 || key == 22 || key == 24 || key == u',' || key == u'-' || key == u'.' ||
+                         key == sep || (key >= u'0' && key <= u'9');
     if (!allowed) return reject(key);
     // Nothing may be typed in front of the minus sign.
     if (Value() < 0 && SelStart() == 0 && SelLength() == 0 && key != u'-') return reject(key);
@@ -179,8 +179,10 @@ void TNumEdit::toggleSign(char16_t& key) {
     const QString t = text();
     const double v = Value();
     QString n = t;
-    if (v > 0) n = "-" + t;
-    else if (v < 0) n = t.mid(1);
+    if (v > 0)
+        n = "-" + t;
+    else if (v < 0)
+        n = t.mid(1);
     if (n != t) setText(n);
     setCursorPosition(std::max(0, pos + static_cast<int>(n.size() - t.size())));
     key = 0;
@@ -266,12 +268,18 @@ bool TNumEdit::SetProperty(const std::string& name, const QVariant& v) {
         SetAlignment(s == "taLeftJustify" ? ui::Alignment::LeftJustify
                      : s == "taCenter"    ? ui::Alignment::Center
                                           : ui::Alignment::RightJustify);
-    } else if (name == "Decimals") SetDecimals(v.toInt());
-    else if (name == "MaxValue") MaxValue = v.toDouble();
-    else if (name == "MinValue") MinValue = v.toDouble();
-    else if (name == "ShowSeparator") SetShowSeparator(v.toBool());
-    else if (name == "Value") SetValue(v.toDouble());
-    else return ui::Edit::SetProperty(name, v);
+    } else if (name == "Decimals")
+        SetDecimals(v.toInt());
+    else if (name == "MaxValue")
+        MaxValue = v.toDouble();
+    else if (name == "MinValue")
+        MinValue = v.toDouble();
+    else if (name == "ShowSeparator")
+        SetShowSeparator(v.toBool());
+    else if (name == "Value")
+        SetValue(v.toDouble());
+    else
+        return ui::Edit::SetProperty(name, v);
     return true;
 }
 

@@ -46,9 +46,10 @@ TF_Preview::TF_Preview(QWidget* owner) : ui::Form(owner) {
     B_Sair = &Get<ui::SpeedButton>("B_Sair");
     B_Imprime = &Get<ui::SpeedButton>("B_Imprime");
     // Glyphs of the paging buttons.
-    const std::pair<const char*, QStyle::StandardPixmap> glyphs[] = {
-        {"SpeedButton3", QStyle::SP_MediaSkipBackward}, {"SpeedButton4", QStyle::SP_MediaSeekBackward},
-        {"SpeedButton5", QStyle::SP_MediaSeekForward}, {"SpeedButton6", QStyle::SP_MediaSkipForward}};
+    const std::pair<const char*, QStyle::StandardPixmap> glyphs[] = {{"SpeedButton3", QStyle::SP_MediaSkipBackward},
+                                                                     {"SpeedButton4", QStyle::SP_MediaSeekBackward},
+                                                                     {"SpeedButton5", QStyle::SP_MediaSeekForward},
+                                                                     {"SpeedButton6", QStyle::SP_MediaSkipForward}};
     for (const auto& [name, pixmap] : glyphs) {
         auto& b = Get<ui::SpeedButton>(name);
         b.setIcon(style()->standardIcon(pixmap));
@@ -88,48 +89,41 @@ void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, unsigned Shift) {
     rpt::ScrollBar& horz = box.HorzScrollBar();
     const int pageHeight = box.ClientHeight();
     switch (Key) {
-        case ui::VK_RETURN:
-            NumEdit1Exit(Sender);
-            break;
-        case ui::VK_PRIOR:
-            if (vert.Position() == 0) {
-                ppViewer1->PriorPage();
-                vert.SetPosition(vert.Range() - pageHeight);
-            } else {
-                vert.SetPosition(vert.Position() - 10 * vert.Increment());
-            }
-            break;
-        case ui::VK_NEXT:
-            // At the bottom of the page (or with the whole page in view): the next page.
-            if (vert.Position() >= vert.Range() - pageHeight) {
-                ppViewer1->NextPage();
-                vert.SetPosition(0);
-            } else {
-                vert.SetPosition(vert.Position() + 10 * vert.Increment());
-            }
-            break;
-        case ui::VK_END:
-            if (Shift == ui::ssCtrl) ppViewer1->LastPage();
-            else vert.SetPosition(vert.Range() - pageHeight);
-            break;
-        case ui::VK_HOME:
-            if (Shift == ui::ssCtrl) ppViewer1->FirstPage();
-            else vert.SetPosition(0);
-            break;
-        case ui::VK_LEFT:
-            horz.SetPosition(horz.Position() - horz.Increment());
-            break;
-        case ui::VK_UP:
-            vert.SetPosition(vert.Position() - vert.Increment());
-            break;
-        case ui::VK_RIGHT:
-            horz.SetPosition(horz.Position() + horz.Increment());
-            break;
-        case ui::VK_DOWN:
-            vert.SetPosition(vert.Position() + vert.Increment());
-            break;
-        default:
-            break;
+    case ui::VK_RETURN: NumEdit1Exit(Sender); break;
+    case ui::VK_PRIOR:
+        if (vert.Position() == 0) {
+            ppViewer1->PriorPage();
+            vert.SetPosition(vert.Range() - pageHeight);
+        } else {
+            vert.SetPosition(vert.Position() - 10 * vert.Increment());
+        }
+        break;
+    case ui::VK_NEXT:
+        // At the bottom of the page (or with the whole page in view): the next page.
+        if (vert.Position() >= vert.Range() - pageHeight) {
+            ppViewer1->NextPage();
+            vert.SetPosition(0);
+        } else {
+            vert.SetPosition(vert.Position() + 10 * vert.Increment());
+        }
+        break;
+    case ui::VK_END:
+        if (Shift == ui::ssCtrl)
+            ppViewer1->LastPage();
+        else
+            vert.SetPosition(vert.Range() - pageHeight);
+        break;
+    case ui::VK_HOME:
+        if (Shift == ui::ssCtrl)
+            ppViewer1->FirstPage();
+        else
+            vert.SetPosition(0);
+        break;
+    case ui::VK_LEFT: horz.SetPosition(horz.Position() - horz.Increment()); break;
+    case ui::VK_UP: vert.SetPosition(vert.Position() - vert.Increment()); break;
+    case ui::VK_RIGHT: horz.SetPosition(horz.Position() + horz.Increment()); break;
+    case ui::VK_DOWN: vert.SetPosition(vert.Position() + vert.Increment()); break;
+    default: break;
     }
     // The key is left as it is: the page box receives it too.
 }
@@ -148,9 +142,12 @@ void TF_Preview::SpeedButton6Click(QObject*) { ppViewer1->LastPage(); }
 void TF_Preview::AdrockComboBox1Change(QObject*) {
     static constexpr int kPercent[] = {0, 0, 100, 10, 25, 50, 75, 100, 150};
     const int i = AdrockComboBox1->ItemIndex();
-    if (i == 0) ppViewer1->SetZoomSetting(rpt::ZoomSetting::PageWidth);
-    else if (i == 1) ppViewer1->SetZoomSetting(rpt::ZoomSetting::WholePage);
-    else if (i >= 2 && i <= 8) ppViewer1->SetZoomPercentage(kPercent[i]);
+    if (i == 0)
+        ppViewer1->SetZoomSetting(rpt::ZoomSetting::PageWidth);
+    else if (i == 1)
+        ppViewer1->SetZoomSetting(rpt::ZoomSetting::WholePage);
+    else if (i >= 2 && i <= 8)
+        ppViewer1->SetZoomPercentage(kPercent[i]);
     NumEdit1->SetFocus();
 }
 

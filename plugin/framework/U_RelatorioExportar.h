@@ -33,9 +33,9 @@ public:
     ui::SaveDialog SaveDialog1;
 
     // Set by exportar_relatorio before the dialog is shown.
-    db::DataSet* Q_Registro = nullptr;     // the rows of a spreadsheet export
-    rpt::Report* ppRelatorio = nullptr;    // the report of a PDF export
-    int NumeroTotalColunas = 0;            // carried along; neither export uses it
+    db::DataSet* Q_Registro = nullptr;   // the rows of a spreadsheet export
+    rpt::Report* ppRelatorio = nullptr;  // the report of a PDF export
+    int NumeroTotalColunas = 0;          // carried along; neither export uses it
 
     // The base's creation handler, then the hidden report window that runs the exports.
     void FormCreate(QObject* Sender);

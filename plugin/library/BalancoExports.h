@@ -26,7 +26,7 @@ extern "C" {
 typedef void (*BALANCO_REGISTER DBSyncFn)(uint32_t ignored1, uintptr_t hostHandle, uint32_t ignored2);
 // modal: Boolean in the low byte; non-zero shows the report window modally.
 typedef void (*BALANCO_REGISTER Ex_F_RBalancoPatrimonialFinanceiroFn)(uint32_t ignored, uint32_t modal,
-                                                                     uint32_t unused);
+                                                                      uint32_t unused);
 typedef void (*BALANCO_REGISTER LibExitFn)(void);
 
 #ifdef __cplusplus

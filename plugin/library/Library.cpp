@@ -101,8 +101,10 @@ void LibDBSync(db::DbHandle hostHandle) {
     //    windows. Should it be gone when an exception comes (after LibExit, from a window
     //    still open), the application's default message box shows it.
     app.SetOnException([erro = QPointer<TF_Erro>(F_Erro)](QObject* sender, const std::exception& e) {
-        if (erro) erro->Translate(sender, e);
-        else ui::Application::Instance().ShowException(e);
+        if (erro)
+            erro->Translate(sender, e);
+        else
+            ui::Application::Instance().ShowException(e);
     });
     // 3.-4. Close every dataset and the database, then adopt the host's connection; the
     //    engine refuses an unknown handle or one of another session.
@@ -136,8 +138,8 @@ void ShowReportForm(ui::Form* form, bool modal) {
         ~Destroy() { f->Free(); }
     } destroy{form};
     if (ClocksTooFarApart(server, local)) {
-        ui::Dialogs::MessageDlg("Data/hora do servidor é muito diferente do computador local.",
-                                ui::MsgDlgType::Warning, ui::mbOK);
+        ui::Dialogs::MessageDlg("Data/hora do servidor é muito diferente do computador local.", ui::MsgDlgType::Warning,
+                                ui::mbOK);
         return;
     }
     form->ShowModal();

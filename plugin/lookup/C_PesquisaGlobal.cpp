@@ -26,9 +26,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* owner) : ui::Form(owner) {
                 B_PesquisaClick(s);
                 DBGrid1->setFocus();
             }));
-    RegisterHandler("DBGrid1TitleClick", std::function<void(ui::GridColumn&)>([this](ui::GridColumn& c) {
-                        OrdenarPorColuna(*DBGrid1, c);
-                    }));
+    RegisterHandler("DBGrid1TitleClick",
+                    std::function<void(ui::GridColumn&)>([this](ui::GridColumn& c) { OrdenarPorColuna(*DBGrid1, c); }));
     LoadDefinition(":/lookup/C_PesquisaGlobal.ui");
     DBGrid1 = &Get<ui::DBGrid>("DBGrid1");
     Panel1 = &Get<ui::Panel>("Panel1");
@@ -60,8 +59,10 @@ core::Variant TF_PesquisaGlobal::GetResults(int index) const {
 void TF_PesquisaGlobal::SetWordSearch() {
     const std::string t = core::Trim(core::UpperAscii(Word_Search->Text()));
     std::string pattern = "%" + t + "%";
-    if (RadioButton2->Checked()) pattern = t + "%";
-    else if (RadioButton3->Checked()) pattern = "%" + t;
+    if (RadioButton2->Checked())
+        pattern = t + "%";
+    else if (RadioButton3->Checked())
+        pattern = "%" + t;
     Query.ParamByName("WordSearch").SetString(pattern);
 }
 
@@ -137,7 +138,8 @@ void OrdenarPorColuna(ui::DBGrid& grid, const ui::GridColumn& column) {
     const std::string quoted = core::QuotedIdent(field);
     const std::string previous = query->SQL.text();
     const bool ascending = previous.find(" order by " + quoted + " ASC /* ORDER ASC */") != std::string::npos;
-    if (ordering != quoted) text += " order by " + quoted + (ascending ? " DESC /* ORDER DESC */" : " ASC /* ORDER ASC */");
+    if (ordering != quoted)
+        text += " order by " + quoted + (ascending ? " DESC /* ORDER DESC */" : " ASC /* ORDER ASC */");
 
     query->Close();
     query->SQL.lines = {text};

@@ -23,8 +23,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner) : TF_PesquisaBase(owner) 
 
 QWidget* TF_PesquisaGlobal2::Grid() const { return DBGrid1; }
 
-core::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int DefaultField,
-                                       int DefaultOperator, pgStyle Style) {
+core::Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                       pgStyle Style) {
     Query.Close();
     lookup::WrapStatement(Query.SQL, "SELECT * FROM (", SQL, ")");
     QueryCloser closer(Query);

@@ -20,8 +20,7 @@ public:
     // `DefaultField` and `DefaultOperator` select the list entries (1-based); `Style`
     // pgWordSearch offers the search panel. A database error of the statement propagates
     // without showing the dialog.
-    core::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                       pgStyle Style);
+    core::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
 
     ui::DBGrid* DBGrid1 = nullptr;
     ui::Panel* Panel1 = nullptr;

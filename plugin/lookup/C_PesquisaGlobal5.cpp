@@ -26,8 +26,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner) : TF_PesquisaBase(owner) 
 
 QWidget* TF_PesquisaGlobal5::Grid() const { return DBGrid1; }
 
-core::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField,
-                                       int DefaultOperator, pgStyle Style, const std::string& OrderField) {
+core::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                       pgStyle Style, const std::string& OrderField) {
     Query.Close();
     lookup::WrapStatement(Query.SQL, "SELECT * FROM (", SQL, ")");
     const std::string order = core::Trim(OrderField);
@@ -49,7 +49,8 @@ core::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, 
             // itself, the entry that takes its place (the last one, if it was last).
             const int chosen = ComboBox1->ItemIndex();
             ComboBox1->DeleteItem(rowid);
-            if (chosen >= 0) ComboBox1->SetItemIndex(std::min(chosen > rowid ? chosen - 1 : chosen, ComboBox1->count() - 1));
+            if (chosen >= 0)
+                ComboBox1->SetItemIndex(std::min(chosen > rowid ? chosen - 1 : chosen, ComboBox1->count() - 1));
         }
         SelectEntry(*ComboBox2, DefaultOperator);
         Tag = 1;

@@ -22,8 +22,8 @@ public:
     // 1-based); `Style` pgWordSearch offers the search panel; `OrderField`, when not empty,
     // orders the rows by that result column. A database error of the statement propagates
     // without showing the dialog.
-    core::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                       pgStyle Style, const std::string& OrderField);
+    core::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                       const std::string& OrderField);
 
     ui::DBGrid* DBGrid1 = nullptr;
     ui::Panel* Panel1 = nullptr;

@@ -191,9 +191,12 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*) {
     if (situation) {
         // The line follows the ORDER BY marker: with no ordering there, it extends the condition.
         const std::string& campo = parametrosPesquisa.nomeCampoAtivo;
-        if (chkAtivos->Checked() && !chkInativos->Checked()) Query.SQL.add(" AND " + campo + " = 1 ");
-        else if (chkInativos->Checked() && !chkAtivos->Checked()) Query.SQL.add(" AND " + campo + " = 0 ");
-        else Query.SQL.add("");
+        if (chkAtivos->Checked() && !chkInativos->Checked())
+            Query.SQL.add(" AND " + campo + " = 1 ");
+        else if (chkInativos->Checked() && !chkAtivos->Checked())
+            Query.SQL.add(" AND " + campo + " = 0 ");
+        else
+            Query.SQL.add("");
     }
     Query.Open();
     if (!showing_) AcceptSingleRow();

@@ -21,12 +21,13 @@ class Panel;
 // What a caller sets before each call; every field goes back to its default after the
 // call (and when the dialog is created).
 struct TParametrosPesquisa {
-    std::string Sql;              // the caller's SELECT statement
-    core::Variant ResultField;    // column of the keys: from 0 with SEL first (multi-select), from 1 (single)
-    core::Variant DefaultField;   // 1-based entry of the column list (SEL and the situation column left out)
+    std::string Sql;                // the caller's SELECT statement
+    core::Variant ResultField;      // column of the keys: from 0 with SEL first (multi-select), from 1 (single)
+    core::Variant DefaultField;     // 1-based entry of the column list (SEL and the situation column left out)
     core::Variant DefaultOperator;  // 1-based entry of the operator list
-    std::string nomeCampoAtivo;   // the active/inactive column, in capitals; empty: "ATIVO" when the statement mentions it
-    pgStyle Style = pgWordSearch;  // kept; the search panel is always offered
+    std::string
+        nomeCampoAtivo;  // the active/inactive column, in capitals; empty: "ATIVO" when the statement mentions it
+    pgStyle Style = pgWordSearch;          // kept; the search panel is always offered
     bool utilizaMultiplasSelecao = false;  // multi-select mode
 };
 

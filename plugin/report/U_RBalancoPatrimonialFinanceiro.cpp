@@ -52,7 +52,9 @@ std::string SqlPesquisaAlmoxarifado(long long codigoEmpresa) {
            "         WHERE tarbo.permissao_empresa(codigo_empresa) = 1\n"
            "           and not exists (SELECT 1 FROM tarbo.clausula_in\n"
            "                            WHERE chave = 1 and numero = codigo_almoxarifado)\n"
-           "          " + condicaoEmpresa + "\n"
+           "          " +
+           condicaoEmpresa +
+           "\n"
            "           and ativo = 1\n"
            "         ORDER BY codigo_almoxarifado)";
 }
@@ -153,8 +155,8 @@ void TF_RBalancoPatrimonialFinanceiro::Btn_PesquisaAlmoxarifadoClick(QObject*) {
     // The warehouses already listed are not offered again.
     GravarAlmoxarifados();
     MAlmoxarifado->SetFocus();
-    const core::Variant codigo = F_PesquisaGlobal5->Open(
-        SqlPesquisaAlmoxarifado(std::llround(Codigo(*cbxEmpresa))), 1, 1, 1, pgWordSearch, "Código");
+    const core::Variant codigo = F_PesquisaGlobal5->Open(SqlPesquisaAlmoxarifado(std::llround(Codigo(*cbxEmpresa))), 1,
+                                                         1, 1, pgWordSearch, "Código");
     if (!codigo.isNull()) MAlmoxarifado->AddLine(codigo.toString());
 }
 

@@ -88,16 +88,16 @@ void AddClausulaIn(int32_t chave, const core::Variant& valor) {
     using core::VarType;
     const char* coluna = nullptr;
     switch (valor.type()) {
-        case VarType::Smallint:
-        case VarType::Integer:
-        case VarType::Single:
-        case VarType::Double:
-        case VarType::Currency:
-        case VarType::Byte: coluna = SQL_ADD_CLAUSULA_IN_NUMERO; break;
-        case VarType::Date: coluna = SQL_ADD_CLAUSULA_IN_DATA; break;
-        case VarType::String:
-        case VarType::UString: coluna = SQL_ADD_CLAUSULA_IN_CARACTER; break;
-        default: throw core::Exception("Tipo de dado inválido!");
+    case VarType::Smallint:
+    case VarType::Integer:
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Currency:
+    case VarType::Byte: coluna = SQL_ADD_CLAUSULA_IN_NUMERO; break;
+    case VarType::Date: coluna = SQL_ADD_CLAUSULA_IN_DATA; break;
+    case VarType::String:
+    case VarType::UString: coluna = SQL_ADD_CLAUSULA_IN_CARACTER; break;
+    default: throw core::Exception("Tipo de dado inválido!");
     }
     auto q = NewQuery({SQL_ADD_CLAUSULA_IN_1, coluna, SQL_ADD_CLAUSULA_IN_3});
     q->ParamByName("CHAVE").SetInteger(chave);
@@ -132,8 +132,7 @@ bool PeriodoInvalido(const char* mensagem, QWidget* campo) {
 
 }  // namespace
 
-bool CheckPeriodo(core::TDateTime dataInicial, core::TDateTime dataFinal, QWidget* campoInicial,
-                  QWidget* campoFinal) {
+bool CheckPeriodo(core::TDateTime dataInicial, core::TDateTime dataFinal, QWidget* campoInicial, QWidget* campoFinal) {
     if (dataInicial <= 0) return PeriodoInvalido("ATENÇÃO: É necessário informar a data inicial.", campoInicial);
     if (dataFinal <= 0) return PeriodoInvalido("ATENÇÃO: É necessário informar a data final.", campoFinal);
     if (dataFinal < dataInicial)

@@ -38,5 +38,4 @@ void ReadParametrosBDE(std::string& parametros);
 // On the first failing test shows a warning message box, focuses the field concerned (when
 // given) and returns false: start date missing (start field), end date missing (end field),
 // end before start (start field). Equal dates pass; the time of day counts.
-bool CheckPeriodo(core::TDateTime dataInicial, core::TDateTime dataFinal, QWidget* campoInicial,
-                  QWidget* campoFinal);
+bool CheckPeriodo(core::TDateTime dataInicial, core::TDateTime dataFinal, QWidget* campoInicial, QWidget* campoFinal);

@@ -165,8 +165,8 @@ bool Glyphs(const QString& dir) {
         body.setColorAt(0, QColor(70, 110, 190));
         body.setColorAt(1, QColor(30, 60, 130));
         p.setBrush(body);
-        p.drawPolygon(QPolygonF({QPointF(1.5, 1.5), QPointF(12.5, 1.5), QPointF(14.5, 3.5), QPointF(14.5, 14.5),
-                                 QPointF(1.5, 14.5)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(1.5, 1.5), QPointF(12.5, 1.5), QPointF(14.5, 3.5), QPointF(14.5, 14.5), QPointF(1.5, 14.5)}));
         p.setBrush(QColor(200, 205, 215));
         p.drawRect(QRectF(4.5, 1.5, 7, 4.5));
         p.setPen(Qt::NoPen);

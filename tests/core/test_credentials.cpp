@@ -59,7 +59,8 @@ TEST_F(CredentialsFile, SharedOrOddFilesAreRefusedNamingTheFile) {
     } catch (const core::Exception& e) {
         EXPECT_EQ(std::string(e.what()), "The credentials file " + shared +
                                              " may be read or changed by other users (mode 0644); make it private: "
-                                             "chmod 600 " + shared);
+                                             "chmod 600 " +
+                                             shared);
     }
     core::Credentials found;
     EXPECT_THROW(core::FindCredentials(dir_, "A", found), core::Exception);

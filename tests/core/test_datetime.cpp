@@ -15,7 +15,10 @@ TEST(DateTime, EpochAndKnownDays) {
 }
 
 TEST(DateTime, TextRoundTrips) {
-    const struct { const char* text; int y, m, d, h, n, s; } cases[] = {
+    const struct {
+        const char* text;
+        int y, m, d, h, n, s;
+    } cases[] = {
         {"05/03/2024", 2024, 3, 5, 0, 0, 0},
         {"29/02/2024 23:59:59", 2024, 2, 29, 23, 59, 59},
         {"01/01/1900 00:00:01", 1900, 1, 1, 0, 0, 1},

@@ -7,12 +7,27 @@
 using namespace core;
 
 TEST(Strings, IntegerParsingFollowsPlatformRules) {
-    const struct { const char* text; bool ok; int value; } cases[] = {
-        {"3", true, 3},      {"  7", true, 7},     {"-12", true, -12}, {"+5", true, 5},
-        {"$1F", true, 31},   {"0x10", true, 16},   {"3 ", false, 0},   {"   ", false, 0},
-        {"", false, 0},      {"12a", false, 0},    {"a12", false, 0},  {"1 2", false, 0},
-        {"2147483647", true, 2147483647},          {"2147483648", false, 0},
-        {"-2147483648", true, -2147483647 - 1},    {"- 1", false, 0},
+    const struct {
+        const char* text;
+        bool ok;
+        int value;
+    } cases[] = {
+        {"3", true, 3},
+        {"  7", true, 7},
+        {"-12", true, -12},
+        {"+5", true, 5},
+        {"$1F", true, 31},
+        {"0x10", true, 16},
+        {"3 ", false, 0},
+        {"   ", false, 0},
+        {"", false, 0},
+        {"12a", false, 0},
+        {"a12", false, 0},
+        {"1 2", false, 0},
+        {"2147483647", true, 2147483647},
+        {"2147483648", false, 0},
+        {"-2147483648", true, -2147483647 - 1},
+        {"- 1", false, 0},
     };
     for (const auto& c : cases) {
         int32_t v = 0;
@@ -40,7 +55,8 @@ TEST(Strings, TrimAndAsciiCase) {
 
 TEST(Strings, IdentifiersAndNameValueLines) {
     for (const char* ok : {"TARBO_USER", "a1", "X$#_"}) EXPECT_TRUE(IsPlainIdentifier(ok)) << ok;
-    for (const char* bad : {"", "a b", "x;DROP", "se'gredo", "Ação", "a\"b"}) EXPECT_FALSE(IsPlainIdentifier(bad)) << bad;
+    for (const char* bad : {"", "a b", "x;DROP", "se'gredo", "Ação", "a\"b"})
+        EXPECT_FALSE(IsPlainIdentifier(bad)) << bad;
     EXPECT_FALSE(IsPlainIdentifier(std::string(129, 'A')));
     std::string name, value;
     EXPECT_TRUE(SplitNameValue(" USER NAME = a=b ", name, value));
@@ -52,7 +68,11 @@ TEST(Strings, IdentifiersAndNameValueLines) {
 
 TEST(Strings, DisplayFormatsUnderBrazilianSettings) {
     ScopedFormatSettings br(FormatSettings::Brazilian());
-    const struct { const char* fmt; double v; const char* out; } cases[] = {
+    const struct {
+        const char* fmt;
+        double v;
+        const char* out;
+    } cases[] = {
         {"##,#0.00", 1234.5, "1.234,50"},
         {"##,#0.00", -1234.5, "-1.234,50"},
         {"##,#0.00", 0, "0,00"},

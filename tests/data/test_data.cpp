@@ -29,9 +29,7 @@ protected:
         database_->Name = "Database1";
         database_->SetParamsText(LoginText("segredo"));
     }
-    void TearDown() override {
-        database_.reset();
-    }
+    void TearDown() override { database_.reset(); }
     std::string LoginText(const std::string& pw) const {
         return "SERVER NAME=" + dir_ + "\nUSER NAME=CONTADOR\nPASSWORD=" + pw + "\n";
     }
@@ -168,7 +166,9 @@ TEST_F(DataTest, FailedLoginPropagatesAndStaysDisconnected) {
 }
 
 TEST_F(DataTest, FailingAfterConnectDoesNotKeepTheSession) {
-    database_->AfterConnect = [](db::Database&) { throw core::EDatabaseError("ORA-01979: missing or invalid password for role 'X'"); };
+    database_->AfterConnect = [](db::Database&) {
+        throw core::EDatabaseError("ORA-01979: missing or invalid password for role 'X'");
+    };
     auto q = NewQuery("select id from tarbo.item");
     EXPECT_THROW(q->Open(), core::EDatabaseError);
     EXPECT_FALSE(database_->Connected());

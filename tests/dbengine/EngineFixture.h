@@ -26,8 +26,9 @@ protected:
     static void TearDownTestSuite() { template_.reset(); }
 
     void SetUp() override {
-        std::filesystem::copy(templateDir_, dir_, std::filesystem::copy_options::recursive |
-                                                      std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            templateDir_, dir_,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     }
 
     static void Build(const std::string& dir) {
@@ -52,13 +53,14 @@ protected:
         for (const char* p : {"SELECT", "INSERT"}) cat::Grant(dir, p, "TARBO_FIS.EMPRESA", "APP");
         for (const char* p : {"SELECT", "DELETE"}) cat::Grant(dir, p, "TARBO_FIS.INCONSISTENCIA_CONTABILIZACAO", "APP");
         cat::Grant(dir, "SELECT", "TARBO.DUAL", "APP");
-        for (const char* r : {"TARBO.PKG_TARBO", "TARBO.SET_NLS_PARAMETERS", "TARBO.PERMISSAO_EMPRESA", "TARBO.PKG_ERRO",
-                              "TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL", "TARBO.FALHA", "TARBO.SEM_FIM", "TARBO.DOBRO",
-                              "TARBO.QUADRUPLO"})
+        for (const char* r : {"TARBO.PKG_TARBO", "TARBO.SET_NLS_PARAMETERS", "TARBO.PERMISSAO_EMPRESA",
+                              "TARBO.PKG_ERRO", "TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL", "TARBO.FALHA", "TARBO.SEM_FIM",
+                              "TARBO.DOBRO", "TARBO.QUADRUPLO"})
             cat::Grant(dir, "EXECUTE", r, "APP");
         cat::SetRole(dir, "TARBO_USER", "ROLEPW29", 10);
-        cat::PutSessionTable(dir, "TARBO.CLAUSULA_IN",
-                             "CREATE TABLE clausula_in (CHAVE INTEGER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(100))");
+        cat::PutSessionTable(
+            dir, "TARBO.CLAUSULA_IN",
+            "CREATE TABLE clausula_in (CHAVE INTEGER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(100))");
         cat::PutSessionTable(dir, "TARBO.TARBO_SESSION",
                              "CREATE TABLE tarbo_session (NAME VARCHAR2(100), C_VALUE VARCHAR2(1000), N_VALUE NUMBER)");
         cat::PutRoutine(dir, "TARBO.PKG_TARBO.SET_EMPRESA", "PROCEDURE", "P_EMPRESA",
@@ -123,12 +125,12 @@ protected:
     static std::string Show(const dbe::Value& v) {
         char buf[64];
         switch (v.kind) {
-            case dbe::Value::Kind::Null: return "<null>";
-            case dbe::Value::Kind::Integer: return std::to_string(v.i);
-            case dbe::Value::Kind::Float: std::snprintf(buf, sizeof buf, "%.10g", v.f); return buf;
-            case dbe::Value::Kind::Text: return v.s;
-            case dbe::Value::Kind::Date: return "D:" + v.s;
-            case dbe::Value::Kind::Blob: return "B:" + std::to_string(v.s.size());
+        case dbe::Value::Kind::Null: return "<null>";
+        case dbe::Value::Kind::Integer: return std::to_string(v.i);
+        case dbe::Value::Kind::Float: std::snprintf(buf, sizeof buf, "%.10g", v.f); return buf;
+        case dbe::Value::Kind::Text: return v.s;
+        case dbe::Value::Kind::Date: return "D:" + v.s;
+        case dbe::Value::Kind::Blob: return "B:" + std::to_string(v.s.size());
         }
         return "?";
     }

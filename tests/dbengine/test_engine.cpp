@@ -24,9 +24,12 @@ TEST_F(Engine, ExpressionsGiveOracleResults) {
         // to_char with number masks and dates
         {"select to_char(1, '00') from dual", {}, " 01"},
         {"select to_char(100, '00') from dual", {}, "###"},
-        {"select '(' || to_char(codigo_empresa, '00') || ') ' || razao_social from tarbo_fis.empresa where codigo_empresa = 2",
-         {}, "( 02) Indústria SA"},
-        {"select to_char(data_cadastro, 'DD/MM/YYYY HH24:MI') from tarbo_fis.empresa where codigo_empresa = 1", {},
+        {"select '(' || to_char(codigo_empresa, '00') || ') ' || razao_social from tarbo_fis.empresa where "
+         "codigo_empresa = 2",
+         {},
+         "( 02) Indústria SA"},
+        {"select to_char(data_cadastro, 'DD/MM/YYYY HH24:MI') from tarbo_fis.empresa where codigo_empresa = 1",
+         {},
          "05/03/2024 10:20"},
         {"select to_char(2.5) from dual", {}, "2.5"},
         // to_date: text with a mask, a DATE passed through
@@ -52,7 +55,9 @@ TEST_F(Engine, ExpressionsGiveOracleResults) {
         {"select trunc(15.79, 1) from dual", {}, "15.7"},
         {"select trunc(-1.5) from dual", {}, "-1"},
         {"select trunc(data_cadastro) from tarbo_fis.empresa where codigo_empresa = 1", {}, "D:2024-03-05 00:00:00"},
-        {"select trunc(data_cadastro, 'MM') from tarbo_fis.empresa where codigo_empresa = 1", {}, "D:2024-03-01 00:00:00"},
+        {"select trunc(data_cadastro, 'MM') from tarbo_fis.empresa where codigo_empresa = 1",
+         {},
+         "D:2024-03-01 00:00:00"},
         {"select substr('ABCDEF', 0, 2) from dual", {}, "AB"},
         {"select substr('ABCDEF', -2) from dual", {}, "EF"},
         {"select substr('ABC', 5) from dual", {}, "<null>"},
@@ -63,7 +68,9 @@ TEST_F(Engine, ExpressionsGiveOracleResults) {
         {"select round(1234.567, 2) from dual", {}, "1234.57"},
         {"select round(1250, -2) from dual", {}, "1300"},
         {"select add_months(to_date('31/01/2024', 'DD/MM/YYYY'), 1) from dual", {}, "D:2024-02-29 00:00:00"},
-        {"select add_months(data_cadastro, -3) from tarbo_fis.empresa where codigo_empresa = 1", {}, "D:2023-12-05 10:20:30"},
+        {"select add_months(data_cadastro, -3) from tarbo_fis.empresa where codigo_empresa = 1",
+         {},
+         "D:2023-12-05 10:20:30"},
         {"select last_day(data_cadastro) from tarbo_fis.empresa where codigo_empresa = 1", {}, "D:2024-03-31 10:20:30"},
         {"select greatest(1, 5, 3) - least(4, 2) from dual", {}, "3"},
         // upper/lower change only a..z
@@ -82,23 +89,30 @@ TEST_F(Engine, ExpressionsGiveOracleResults) {
         {"select to_char(:d, 'DD/MM/YYYY') from dual", {{"d", Value::DateIso("2024-03-05 10:20:00")}}, "05/03/2024"},
         // dates compare correctly
         {"select count(*) from tarbo_fis.empresa where data_cadastro between :d1 and :d2",
-         {{"d1", Value::DateIso("2024-01-01 00:00:00")}, {"d2", Value::DateIso("2024-12-31 00:00:00")}}, "1"},
-        {"select count(*) from tarbo_fis.empresa where data_cadastro < :d1", {{"d1", Value::DateIso("2024-03-05 10:20:31")}},
+         {{"d1", Value::DateIso("2024-01-01 00:00:00")}, {"d2", Value::DateIso("2024-12-31 00:00:00")}},
+         "1"},
+        {"select count(*) from tarbo_fis.empresa where data_cadastro < :d1",
+         {{"d1", Value::DateIso("2024-03-05 10:20:31")}},
          "2"},
         // literals and comments are not rewritten
-        {"select 'sysdate, user, :x' /* user :y */ || ' -- dual' from dual -- sysdate", {},
+        {"select 'sysdate, user, :x' /* user :y */ || ' -- dual' from dual -- sysdate",
+         {},
          "sysdate, user, :x -- dual"},
         // window sums, ANSI joins, UNION ALL, GROUP BY, subqueries pass through
         {"select max(t) from (select sum(codigo_empresa) over () t from tarbo_fis.empresa)", {}, "103"},
-        {"select count(*) from tarbo_fis.empresa e inner join tarbo_fis.empresa f on f.codigo_empresa = e.codigo_empresa"
+        {"select count(*) from tarbo_fis.empresa e inner join tarbo_fis.empresa f on f.codigo_empresa = "
+         "e.codigo_empresa"
          " left outer join tarbo.dual d on 1 = 0 where d.dummy is null",
-         {}, "3"},
+         {},
+         "3"},
         {"select sum(v) from (select 'A' k, 0 v from tarbo.dual union all select 'A', codigo_empresa from "
          "tarbo_fis.empresa where ativo = 1) group by k",
-         {}, "3"},
+         {},
+         "3"},
         {"select count(*) from tarbo_fis.empresa where codigo_empresa in (select codigo_empresa from tarbo_fis.empresa"
          " where tarbo.permissao_empresa(codigo_empresa) = 1)",
-         {}, "2"},
+         {},
+         "2"},
         // stored functions, nested, with and without parentheses
         {"select tarbo.pkg_erro.mensagem_erro(:1) mensagem from dual", {{"1", Value::Text("ORA-1")}}, "Erro: ORA-1"},
         {"select TARBO.QUADRUPLO(3) from dual", {}, "12"},
@@ -133,7 +147,8 @@ TEST_F(Engine, ErrorsReadLikeOracle) {
         {"insert into tarbo_fis.empresa (codigo_empresa) values (5)",
          "ORA-01400: cannot insert NULL into (EMPRESA.RAZAO_SOCIAL)"},
         {"select tarbo.falha('x') from dual", "ORA-20001: Falhou CTB_ONLINE x"},
-        {"select tarbo.dobro(1, 2) from dual", "ORA-06553: PLS-306: wrong number or types of arguments in call to 'TARBO.DOBRO'"},
+        {"select tarbo.dobro(1, 2) from dual",
+         "ORA-06553: PLS-306: wrong number or types of arguments in call to 'TARBO.DOBRO'"},
         {"select tarbo.sem_fim(1) from dual", "ORA-00036: maximum number of recursive SQL levels (40) exceeded"},
         {"select 1 from dual; delete tarbo_fis.empresa", "ORA-00911: invalid character"},
         {"begin raise_application_error(-20005, 'Regra: CTB_ONLINE'); end;", "ORA-20005: Regra: CTB_ONLINE"},
@@ -152,7 +167,10 @@ TEST_F(Engine, ErrorsReadLikeOracle) {
     EXPECT_EQ(ErrorOf([&] { st->bind("b", Value::Int(1)); }), "ORA-01036: illegal variable name/number");
     EXPECT_EQ(ErrorOf([&] { c.execute("SET ROLE TARBO_USER IDENTIFIED BY ROLEPW29"); }), "");
     // the password may come as a bound parameter, out of the statement text
-    EXPECT_EQ(ErrorOf([&] { c.execute("SET ROLE TARBO_USER IDENTIFIED BY :pw", {{"pw", Value::Text("ROLEPW29")}}); }), "");
+    EXPECT_EQ(ErrorOf([&] {
+                  c.execute("SET ROLE TARBO_USER IDENTIFIED BY :pw", {{"pw", Value::Text("ROLEPW29")}});
+              }),
+              "");
     EXPECT_EQ(Show(One(c, "select count(*) from tarbo_fis.empresa")), "3");
 }
 
@@ -216,7 +234,8 @@ TEST_F(Engine, TextBoundIntoNumberAndDateColumnsUsesTheSessionNls) {
     EXPECT_EQ(add(insTexto, 3, "abc"), "");
     EXPECT_EQ(add(insNumero, 4, "abc"), "ORA-01722: invalid number");
     EXPECT_EQ(add(insNumero, 4, "1.5"), "ORA-01722: invalid number");
-    EXPECT_EQ(add(insData, 4, "xx/03/2024"), "ORA-01858: a non-numeric character was found where a numeric was expected");
+    EXPECT_EQ(add(insData, 4, "xx/03/2024"),
+              "ORA-01858: a non-numeric character was found where a numeric was expected");
     EXPECT_EQ(add(insData, 4, "32/03/2024"), "ORA-01847: day of month must be between 1 and last day of month");
 
     std::vector<std::string> got;
@@ -227,10 +246,10 @@ TEST_F(Engine, TextBoundIntoNumberAndDateColumnsUsesTheSessionNls) {
         for (int i = 0; i < 4; ++i) row += (i ? "|" : "") + Show(st->column(i));
         got.push_back(row);
     }
-    EXPECT_EQ(got, (std::vector<std::string>{
-                       "1|1.5|<null>|<null>", "1|3|<null>|<null>", "2|<null>|D:2024-03-05 00:00:00|<null>",
-                       "2|<null>|D:2024-03-05 10:20:30|<null>", "3|<null>|<null>|abc", "9|<null>|D:2024-03-05 00:00:00|<null>",
-                       "9|2.5|<null>|<null>"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"1|1.5|<null>|<null>", "1|3|<null>|<null>",
+                                             "2|<null>|D:2024-03-05 00:00:00|<null>",
+                                             "2|<null>|D:2024-03-05 10:20:30|<null>", "3|<null>|<null>|abc",
+                                             "9|<null>|D:2024-03-05 00:00:00|<null>", "9|2.5|<null>|<null>"}));
 
     c.execute("UPDATE TARBO.CLAUSULA_IN SET NUMERO = :v WHERE CHAVE = 3", {{"v", Value::Text("7,25")}});
     EXPECT_EQ(Show(One(c, "select numero from tarbo.clausula_in where chave = 3")), "7.25");
@@ -422,13 +441,13 @@ TEST(EnginePasswords, HashesAreSaltedAndVerified) {
 TEST_F(Engine, FilesAreOwnerOnlyAndAFileThatCannotBeUsedIsNamed) {
     // what the catalog helpers create is readable by its owner only
     {
-    const support::TempDir tmp("dbengine_mode");
-    const std::string fresh = tmp.str();
-    Build(fresh);
-    for (const auto& e : std::filesystem::directory_iterator(fresh))
-        EXPECT_EQ(std::filesystem::status(e.path()).permissions() & std::filesystem::perms::all,
-                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
-            << e.path();
+        const support::TempDir tmp("dbengine_mode");
+        const std::string fresh = tmp.str();
+        Build(fresh);
+        for (const auto& e : std::filesystem::directory_iterator(fresh))
+            EXPECT_EQ(std::filesystem::status(e.path()).permissions() & std::filesystem::perms::all,
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+                << e.path();
     }
 
     // a file that is no database, written over a schema file, then over the catalog

@@ -16,10 +16,13 @@ TEST_F(Extension, LoadsBuiltinsAndRoutinesOfTheAttachedCatalog) {
     auto text = [&](const char* sql) {
         sqlite3_stmt* st = nullptr;
         std::string out;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return std::string("error: ") + sqlite3_errmsg(db);
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            return std::string("error: ") + sqlite3_errmsg(db);
         int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) out = sqlite3_column_text(st, 0) ? (const char*)sqlite3_column_text(st, 0) : "<null>";
-        else if (rc != SQLITE_DONE) out = std::string("error: ") + sqlite3_errmsg(db);
+        if (rc == SQLITE_ROW)
+            out = sqlite3_column_text(st, 0) ? (const char*)sqlite3_column_text(st, 0) : "<null>";
+        else if (rc != SQLITE_DONE)
+            out = std::string("error: ") + sqlite3_errmsg(db);
         sqlite3_finalize(st);
         return out;
     };
@@ -27,8 +30,9 @@ TEST_F(Extension, LoadsBuiltinsAndRoutinesOfTheAttachedCatalog) {
     EXPECT_EQ(text("select TARBO__QUADRUPLO(2)"), "8");
     EXPECT_EQ(text("select TARBO__FALHA('z')"), "error: ORA-20001: Falhou CTB_ONLINE z");
     // the translated text of an Oracle statement runs unchanged
-    std::string translated = text("select ORA_TRANSLATE('select upper(razao_social) from tarbo_fis.empresa "
-                                  "where tarbo.permissao_empresa(codigo_empresa) = 1 and codigo_empresa = 1')");
+    std::string translated = text(
+        "select ORA_TRANSLATE('select upper(razao_social) from tarbo_fis.empresa "
+        "where tarbo.permissao_empresa(codigo_empresa) = 1 and codigo_empresa = 1')");
     EXPECT_EQ(translated,
               "select upper(razao_social) from tarbo_fis.empresa where TARBO__PERMISSAO_EMPRESA(codigo_empresa) = 1 "
               "and codigo_empresa = 1");

@@ -16,7 +16,7 @@ TEST(OraFormat, NumberMasks) {
         {1, "00", ".,", " 01"},
         {7, "00", ".,", " 07"},
         {99, "00", ".,", " 99"},
-        {100, "00", ".,", "###"},       // overflow: mask length + 1
+        {100, "00", ".,", "###"},  // overflow: mask length + 1
         {-5, "00", ".,", "-05"},
         {1, "999", ".,", "   1"},
         {-1, "999", ".,", "  -1"},
@@ -32,8 +32,7 @@ TEST(OraFormat, NumberMasks) {
         {5, "99MI", ".,", " 5 "},
         {-5, "99MI", ".,", " 5-"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FormatNumber(c.v, c.mask, c.nls), c.expected) << c.v << " " << c.mask;
+    for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.v, c.mask, c.nls), c.expected) << c.v << " " << c.mask;
 }
 
 TEST(OraFormat, NumberToTextAndBack) {
@@ -63,9 +62,9 @@ TEST(OraFormat, NumberToTextAndBack) {
         double value;
     };
     const Case cases[] = {
-        {"3", ",.", true, 3},      {"1,5", ",.", true, 1.5}, {" -2,25 ", ",.", true, -2.25},
-        {"1.5", ".,", true, 1.5},  {"1.5", ",.", false, 0},  {"abc", ".,", false, 0},
-        {"", ".,", false, 0},      {"1e3", ".,", true, 1000}, {"1,000.5", ".,", false, 0},
+        {"3", ",.", true, 3},     {"1,5", ",.", true, 1.5},  {" -2,25 ", ",.", true, -2.25},
+        {"1.5", ".,", true, 1.5}, {"1.5", ",.", false, 0},   {"abc", ".,", false, 0},
+        {"", ".,", false, 0},     {"1e3", ".,", true, 1000}, {"1,000.5", ".,", false, 0},
     };
     for (const auto& c : cases) {
         double d = 0;

@@ -65,7 +65,8 @@ TEST_F(Limits, EdgeValuesGiveOracleResultsOrErrors) {
         {"select trunc(-2.675, 2) from dual", "-2.67"},
         {"select round(1250, -2) from dual", "1300"},
         // text results capped as Oracle caps them; values bounded in size
-        {"select lpad('x', 1e9) from dual", "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+        {"select lpad('x', 1e9) from dual",
+         "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
         {"select rpad('x', 32768, 'y') from dual",
          "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
         {"select length(rpad('x', 32767, 'y')) from dual", "32767"},
@@ -74,15 +75,18 @@ TEST_F(Limits, EdgeValuesGiveOracleResultsOrErrors) {
         // a NUL byte is no character of a statement: nothing after it is cut off silently
         {std::string("select 1 from dual\0 where 1 = 0", 31), "ORA-00911: invalid character"},
         // nesting: a clear error, never a crash
-        {Nested("BEGIN ", "NULL;", " END;", 5000), "ORA-06550: line 1, column 1531:\nPLS-00123: program too large "
-                                                     "(blocks nested more than 255 deep)"},
+        {Nested("BEGIN ", "NULL;", " END;", 5000),
+         "ORA-06550: line 1, column 1531:\nPLS-00123: program too large "
+         "(blocks nested more than 255 deep)"},
         {Nested("BEGIN ", "NULL;", " END;", 200), ""},
     };
     for (const auto& cs : cases) {
         std::string got;
         try {
-            if (cs.sql.starts_with("select")) got = Show(One(c, cs.sql));
-            else c.execute(cs.sql);
+            if (cs.sql.starts_with("select"))
+                got = Show(One(c, cs.sql));
+            else
+                c.execute(cs.sql);
         } catch (const std::exception& e) {
             got = e.what();
         }
@@ -117,16 +121,18 @@ TEST_F(Limits, CancelAndTimeLimitStopACallAndLeaveTheSessionUsable) {
             }
         });
         const std::string err = ErrorOf([&] {
-            if (round % 2) c.execute(insertForever);
-            else One(c, kForever);
+            if (round % 2)
+                c.execute(insertForever);
+            else
+                One(c, kForever);
         });
         const Clock::time_point stopped = Clock::now();
         done = true;
         canceller.join();
         EXPECT_EQ(err, "ORA-01013: user requested cancel of current operation");
-        latencies.push_back(std::chrono::duration<double, std::milli>(
-                                stopped - Clock::time_point(Clock::duration(firstCancel.load())))
-                                .count());
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(stopped - Clock::time_point(Clock::duration(firstCancel.load())))
+                .count());
         // usable afterwards, and the cancelled insert left nothing
         EXPECT_EQ(Show(One(c, "select count(*) from tarbo.clausula_in")), "0");
     }

@@ -62,8 +62,8 @@ TEST(Lexer, UnterminatedTextIsAnOracleError) {
         const char* sql;
         int code;
     };
-    for (auto c : {Case{"select 'abc from dual", 1756}, Case{"select \"abc from dual", 1740},
-                   Case{"select 1 /* open", 1742}}) {
+    for (auto c :
+         {Case{"select 'abc from dual", 1756}, Case{"select \"abc from dual", 1740}, Case{"select 1 /* open", 1742}}) {
         try {
             Lex(c.sql);
             ADD_FAILURE() << c.sql;
@@ -79,7 +79,8 @@ TEST(Translator, RewritesOracleConstructs) {
         const char* sqlite;
     };
     const Case cases[] = {
-        {"select TARBO.PKG_TARBO.Get_Empresa EMPRESA from dual", "select TARBO__PKG_TARBO__GET_EMPRESA() EMPRESA from DUAL"},
+        {"select TARBO.PKG_TARBO.Get_Empresa EMPRESA from dual",
+         "select TARBO__PKG_TARBO__GET_EMPRESA() EMPRESA from DUAL"},
         {"select 1 from tarbo.dual where tarbo.permissao_empresa(e.codigo_empresa) = 1",
          "select 1 from DUAL where TARBO__PERMISSAO_EMPRESA(e.codigo_empresa) = 1"},
         {"DELETE TARBO.CLAUSULA_IN WHERE CHAVE = :Chave", "DELETE FROM temp.CLAUSULA_IN WHERE CHAVE = :CHAVE"},
@@ -102,7 +103,8 @@ TEST(Translator, RewritesOracleConstructs) {
         {"INSERT INTO TARBO.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( :CHAVE , :DADOS )",
          "INSERT INTO temp.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( ORA_TXT2NUM(:CHAVE) , :DADOS )"},
         {"update tarbo.clausula_in c set c.numero = :n, data = '05/03/2024' where chave = :k",
-         "update temp.clausula_in c set c.numero = ORA_TXT2NUM(:N), data = ORA_TXT2DATE('05/03/2024') where chave = :K"},
+         "update temp.clausula_in c set c.numero = ORA_TXT2NUM(:N), data = ORA_TXT2DATE('05/03/2024') where chave = "
+         ":K"},
         {"SET ROLE TARBO_USER IDENTIFIED BY Abc123", "SELECT ORA_SET_ROLE('TARBO_USER', 'Abc123')"},
         {"set role \"x\" identified by \"it's\"", "SELECT ORA_SET_ROLE('x', 'it''s')"},
         {"BEGIN TARBO.PKG_TARBO.SET_EMPRESA(:empresa); END;", "SELECT TARBO__PKG_TARBO__SET_EMPRESA(:EMPRESA)"},
@@ -169,14 +171,19 @@ TEST(TranslatorPostgres, OracleFormsBecomeTheServersOwn) {
         const char* postgres;
     } const cases[] = {
         {"select tarbo.pkg_tarbo.get_empresa from dual", "select tarbo.pkg_tarbo__get_empresa() from ora.dual"},
-        {"select x from tarbo.t where a = :p and b = :q and c = :P", "select x from tarbo.t where a = $1 and b = $2 and c = $1"},
-        {"select nvl(a, '') || '-' || b from t", "select coalesce(ora.str(coalesce(a, NULL)), '') || coalesce(ora.str('-'), '') || coalesce(ora.str(b), '') from t"},
+        {"select x from tarbo.t where a = :p and b = :q and c = :P",
+         "select x from tarbo.t where a = $1 and b = $2 and c = $1"},
+        {"select nvl(a, '') || '-' || b from t",
+         "select coalesce(ora.str(coalesce(a, NULL)), '') || coalesce(ora.str('-'), '') || coalesce(ora.str(b), '') "
+         "from t"},
         {"select a / b from t", "select a * 1.0 / b from t"},
         {"select decode(:e, 0, t.c, :e) from t",
          "select (CASE WHEN ($1) IS NOT DISTINCT FROM ( 0) THEN ( t.c) ELSE ( $1) END) from t"},
         {"select nvl2(a, 1, 2) from t", "select (CASE WHEN (a) IS NOT NULL THEN ( 1) ELSE ( 2) END) from t"},
-        {"select to_char(sysdate, 'DD/MM/YYYY'), user from dual", "select ora.to_char(ora.sysdate(), 'DD/MM/YYYY'), ora.user() from ora.dual"},
-        {"select numero from tarbo.clausula_in where chave = 1", "select numero from pg_temp.clausula_in where chave = 1"},
+        {"select to_char(sysdate, 'DD/MM/YYYY'), user from dual",
+         "select ora.to_char(ora.sysdate(), 'DD/MM/YYYY'), ora.user() from ora.dual"},
+        {"select numero from tarbo.clausula_in where chave = 1",
+         "select numero from pg_temp.clausula_in where chave = 1"},
         {"select max(t) from (select 1 t from dual)", "select max(t) from (select 1 t from ora.dual) ora_sub1"},
         {"select a from x minus select a from y", "select a from x EXCEPT select a from y"},
         {"select cast(v as number), t.rowid from t", "select cast(v as numeric), t.ctid::text from t"},
@@ -186,7 +193,8 @@ TEST(TranslatorPostgres, OracleFormsBecomeTheServersOwn) {
     for (const auto& cs : cases) EXPECT_EQ(TranslateToText(cs.oracle, c), cs.postgres) << cs.oracle;
 
     Translation block = Translate("BEGIN TARBO.PKG_TARBO.SET_EMPRESA(:e); TARBO.SET_NLS_PARAMETERS; END;", c);
-    EXPECT_EQ(block.statements, (std::vector<std::string>{"SELECT tarbo.pkg_tarbo__set_empresa($1)", "SELECT tarbo.set_nls_parameters()"}));
+    EXPECT_EQ(block.statements, (std::vector<std::string>{"SELECT tarbo.pkg_tarbo__set_empresa($1)",
+                                                          "SELECT tarbo.set_nls_parameters()"}));
     Translation role = Translate("SET ROLE tarbo_user IDENTIFIED BY :pw", c);
     EXPECT_EQ(role.roleName, "TARBO_USER");
     EXPECT_EQ(role.rolePasswordBind, "PW");

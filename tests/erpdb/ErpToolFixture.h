@@ -19,16 +19,14 @@ protected:
     void SetUp() override { CreateTestDatabase(); }
 
     // The test database in dir_: the ERP's schemas and routines, two users, the role's password.
-    void CreateTestDatabase()
-    {
+    void CreateTestDatabase() {
         erpdb::CreateDatabase(dir_);
         erpdb::AddUser(dir_, "CONTADOR", "senha-contador", "Contador", {1, 2}, 10);
         erpdb::AddUser(dir_, "OUTRO", "senha-outro", "Outro", {2}, 10);
         erpdb::SetRolePassword(dir_, "ROLEPASSWORD", 10);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         for (dbe::DbHandle h : handles_)
             if (dbe::IsValidHandle(h)) dbe::Logout(h);
     }
@@ -38,8 +36,7 @@ protected:
 
     // A new connection (each in a session of its own unless told otherwise).
     dbe::Connection& Open(const std::string& user = "CONTADOR", const std::string& password = "senha-contador",
-                          dbe::SessionId session = 0)
-    {
+                          dbe::SessionId session = 0) {
         dbe::ParamList p;
         p.set("SERVER NAME", dir_);
         p.set("USER NAME", user);
@@ -51,15 +48,13 @@ protected:
     }
 
     // First column of the first row; Null when there is no row.
-    static dbe::Value Scalar(dbe::Connection& c, const std::string& sql, const Binds& binds = {})
-    {
+    static dbe::Value Scalar(dbe::Connection& c, const std::string& sql, const Binds& binds = {}) {
         auto st = c.prepare(sql);
         for (const auto& [n, v] : binds) st->bind(n, v);
         st->execute();
         return st->step() ? st->column(0) : dbe::Value::Null();
     }
-    static double Number(const dbe::Value& v)
-    {
+    static double Number(const dbe::Value& v) {
         if (v.kind == dbe::Value::Kind::Integer) return static_cast<double>(v.i);
         if (v.kind == dbe::Value::Kind::Float) return v.f;
         ADD_FAILURE() << "not a number (kind " << static_cast<int>(v.kind) << ", text '" << v.s << "')";

@@ -19,8 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A demo database in <folder>/db.
-std::string Demo(const support::TempDir& folder, uint64_t seed)
-{
+std::string Demo(const support::TempDir& folder, uint64_t seed) {
     std::string dir = folder.File("db");
     erpdb::CreateDatabase(dir, false);
     erpdb::DemoOptions o;
@@ -33,8 +32,7 @@ std::string Demo(const support::TempDir& folder, uint64_t seed)
 // Every schema file attached to one connection.
 class Reader {
 public:
-    explicit Reader(const std::string& dir)
-    {
+    explicit Reader(const std::string& dir) {
         sqlite3_open(":memory:", &db_);
         for (const auto& s : erpdb::SchemaNames())
             sqlite3_exec(db_, ("ATTACH '" + dbe::catalog::SchemaPath(dir, s) + "' AS " + s).c_str(), nullptr, nullptr,
@@ -43,8 +41,7 @@ public:
     ~Reader() { sqlite3_close(db_); }
 
     // Each row as its quoted values, joined, in one text per table.
-    std::string Content(const std::string& table)
-    {
+    std::string Content(const std::string& table) {
         std::string out;
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db_, ("SELECT * FROM " + table + " ORDER BY 1").c_str(), -1, &st, nullptr);
@@ -59,8 +56,7 @@ public:
         sqlite3_finalize(st);
         return out;
     }
-    double Number(const std::string& sql)
-    {
+    double Number(const std::string& sql) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
             ADD_FAILURE() << sqlite3_errmsg(db_) << " in " << sql;
@@ -70,8 +66,7 @@ public:
         sqlite3_finalize(st);
         return v;
     }
-    std::string Blob(const std::string& sql)
-    {
+    std::string Blob(const std::string& sql) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
         std::string out;
@@ -86,22 +81,32 @@ private:
 };
 
 const char* const kTables[] = {
-    "tarbo.usuario", "tarbo.usuario_empresa", "tarbo_fis.empresa", "tarbo_fis.conta_contabil",
-    "tarbo_fin.titulo_receber", "tarbo_fin.recebimento_titulo", "tarbo_fin.titulo_pagar",
-    "tarbo_fin.pagamento_titulo", "tarbo_fin.custo_titulo_pagar", "tarbo_fin.conta_corrente",
-    "tarbo_fin.saldo_conta", "tarbo_fin.agencia", "tarbo_ger.empenho", "tarbo_mat.material",
-    "tarbo_mat.estoque", "tarbo_mat.movimento_estoque", "tarbo_ven.produto",
+    "tarbo.usuario",
+    "tarbo.usuario_empresa",
+    "tarbo_fis.empresa",
+    "tarbo_fis.conta_contabil",
+    "tarbo_fin.titulo_receber",
+    "tarbo_fin.recebimento_titulo",
+    "tarbo_fin.titulo_pagar",
+    "tarbo_fin.pagamento_titulo",
+    "tarbo_fin.custo_titulo_pagar",
+    "tarbo_fin.conta_corrente",
+    "tarbo_fin.saldo_conta",
+    "tarbo_fin.agencia",
+    "tarbo_ger.empenho",
+    "tarbo_mat.material",
+    "tarbo_mat.estoque",
+    "tarbo_mat.movimento_estoque",
+    "tarbo_ven.produto",
 };
 
 class DemoData : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         folder_ = new support::TempDir("erpdb_demo");
         dir_ = new std::string(Demo(*folder_, 7));
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete dir_;
         delete folder_;
     }
@@ -113,8 +118,7 @@ std::string* DemoData::dir_ = nullptr;
 
 }  // namespace
 
-TEST_F(DemoData, SameSeedSameDatabaseOtherSeedOtherData)
-{
+TEST_F(DemoData, SameSeedSameDatabaseOtherSeedOtherData) {
     const support::TempDir sameFolder("erpdb_demo"), otherFolder("erpdb_demo");
     const std::string same = Demo(sameFolder, 7);
     const std::string other = Demo(otherFolder, 8);
@@ -128,8 +132,7 @@ TEST_F(DemoData, SameSeedSameDatabaseOtherSeedOtherData)
     EXPECT_FALSE(a.Content("tarbo_fin.titulo_receber") == c.Content("tarbo_fin.titulo_receber"));
 }
 
-TEST_F(DemoData, HoldsEveryCaseTheBalanceSheetReads)
-{
+TEST_F(DemoData, HoldsEveryCaseTheBalanceSheetReads) {
     Reader r(*dir_);
     const std::string today = "'2026-06-30 00:00:00'";
     struct Case {
@@ -149,7 +152,8 @@ TEST_F(DemoData, HoldsEveryCaseTheBalanceSheetReads)
          "SELECT count(*) > 0 FROM tarbo_fin.titulo_receber t WHERE data_baixa IS NULL AND valor < "
          "(SELECT sum(valor_recebido) FROM tarbo_fin.recebimento_titulo r "
          "WHERE r.sequencial_titulo_receber = t.sequencial_titulo_receber)"},
-        {"payables of each origin, open", "SELECT count(DISTINCT origem) = 4 FROM tarbo_fin.titulo_pagar WHERE data_baixa IS NULL"},
+        {"payables of each origin, open",
+         "SELECT count(DISTINCT origem) = 4 FROM tarbo_fin.titulo_pagar WHERE data_baixa IS NULL"},
         {"payables with two cost lines",
          "SELECT count(*) > 0 FROM (SELECT sequencial_titulo_pagar FROM tarbo_fin.custo_titulo_pagar "
          "GROUP BY 1 HAVING count(*) = 2)"},
@@ -158,9 +162,11 @@ TEST_F(DemoData, HoldsEveryCaseTheBalanceSheetReads)
          "tarbo_fin.custo_titulo_pagar c WHERE c.sequencial_titulo_pagar = p.sequencial_titulo_pagar)"},
         {"commitment groups A, P, R and without type",
          "SELECT count(DISTINCT coalesce(tipo, '-')) = 4 FROM tarbo_ger.grupo_empenho"},
-        {"commitments without an account", "SELECT count(*) > 0 FROM tarbo_ger.empenho WHERE codigo_conta_contabil IS NULL"},
+        {"commitments without an account",
+         "SELECT count(*) > 0 FROM tarbo_ger.empenho WHERE codigo_conta_contabil IS NULL"},
         {"accounts coded like 1.1.2.01",
-         "SELECT count(*) > 0 FROM tarbo_fis.conta_contabil WHERE conta = '1.1.2.01' AND descricao = 'Duplicatas a Receber'"},
+         "SELECT count(*) > 0 FROM tarbo_fis.conta_contabil WHERE conta = '1.1.2.01' AND descricao = 'Duplicatas a "
+         "Receber'"},
         {"inactive and active warehouses", "SELECT count(DISTINCT ativo) = 2 FROM tarbo_mat.almoxarifado"},
         {"materials with two products",
          "SELECT count(*) > 0 FROM (SELECT codigo_material FROM tarbo_ven.produto GROUP BY 1 HAVING count(*) = 2)"},
@@ -182,8 +188,7 @@ TEST_F(DemoData, HoldsEveryCaseTheBalanceSheetReads)
     for (const auto& k : cases) EXPECT_EQ(r.Number(k.sql), 1) << k.what;
 }
 
-TEST_F(DemoData, LogosAreWindowsBitmaps)
-{
+TEST_F(DemoData, LogosAreWindowsBitmaps) {
     Reader r(*dir_);
     std::string bmp = r.Blob("SELECT logotipo FROM tarbo_fis.empresa WHERE codigo_empresa = 1");
     ASSERT_GT(bmp.size(), 54u);
@@ -193,10 +198,10 @@ TEST_F(DemoData, LogosAreWindowsBitmaps)
         return v;
     };
     EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_EQ(u32(2), bmp.size());   // file size
-    EXPECT_EQ(u32(10), 54u);         // pixels right after the headers
-    EXPECT_EQ(u32(18), 200u);        // width
-    EXPECT_EQ(u32(22), 80u);         // height
+    EXPECT_EQ(u32(2), bmp.size());  // file size
+    EXPECT_EQ(u32(10), 54u);        // pixels right after the headers
+    EXPECT_EQ(u32(18), 200u);       // width
+    EXPECT_EQ(u32(22), 80u);        // height
     EXPECT_EQ(static_cast<unsigned char>(bmp[28]), 24);
     EXPECT_EQ(bmp.size(), 54u + 200u * 3u * 80u);
     // Drawn, not blank: the band colour and white both occur.

@@ -9,8 +9,7 @@ namespace {
 
 class Inconsistent : public ErpToolFixture {};
 
-TEST_F(Inconsistent, CollectionAccountsFailTheBalanceAndAreRecorded)
-{
+TEST_F(Inconsistent, CollectionAccountsFailTheBalanceAndAreRecorded) {
     Exec("tarbo_fin",
          "INSERT INTO CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA, NUMERO_CONTA, "
          "NOME, ATIVA, INCIDE_FLUXO, SALDO_INICIAL, CODIGO_CONTA_CONTABIL) VALUES "
@@ -32,14 +31,16 @@ TEST_F(Inconsistent, CollectionAccountsFailTheBalanceAndAreRecorded)
     }
 
     // Recording keeps the session's own pending inconsistencies and adds the account.
-    c.execute("BEGIN TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, 9, 'TITULO PAGAR', "
-              "'NF 9', 'Histórico inexistente'); END;");
+    c.execute(
+        "BEGIN TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, 9, 'TITULO PAGAR', "
+        "'NF 9', 'Histórico inexistente'); END;");
     c.execute("BEGIN TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;");
     EXPECT_EQ(Number(Scalar(c, "select count(*) from tarbo_fis.inconsistencia_contabilizacao")), 2);
     EXPECT_EQ(Number(Scalar(c, "select count(*) from tarbo_fis.inconsistencia_pendente")), 0);
     EXPECT_EQ(Scalar(c, "select documento from tarbo_fis.inconsistencia_contabilizacao where chave = 2").s, "22222");
-    EXPECT_GT(Number(Scalar(c, "select length(descricao_erro) from tarbo_fis.inconsistencia_contabilizacao "
-                               "where especie = 'CONTA CORRENTE'")),
+    EXPECT_GT(Number(Scalar(c,
+                            "select length(descricao_erro) from tarbo_fis.inconsistencia_contabilizacao "
+                            "where especie = 'CONTA CORRENTE'")),
               250)
         << "long enough to show the listing's cut";
 }

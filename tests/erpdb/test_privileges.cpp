@@ -16,8 +16,7 @@ namespace {
 
 class Privileges : public ErpToolFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ErpToolFixture::SetUp();
         for (const auto& s : erpdb::SchemaNames()) dbe::catalog::SetUser(dir_, s, "owner-secret", 10);
         // A routine no application user was granted.
@@ -26,8 +25,7 @@ protected:
     }
 
     // Every file of the folder with its contents.
-    std::map<std::string, std::string> Files() const
-    {
+    std::map<std::string, std::string> Files() const {
         std::map<std::string, std::string> files;
         for (const auto& e : fs::directory_iterator(dir_)) {
             std::ifstream in(e.path(), std::ios::binary);
@@ -38,8 +36,7 @@ protected:
         return files;
     }
 
-    static std::string Run(dbe::Connection& c, const std::string& sql)
-    {
+    static std::string Run(dbe::Connection& c, const std::string& sql) {
         try {
             c.execute(sql);
             return "";
@@ -55,8 +52,7 @@ const char* const kNotSql = "ORA-00900: invalid SQL statement";
 
 }  // namespace
 
-TEST_F(Privileges, HostileStatementsAreRefusedAndChangeNoFile)
-{
+TEST_F(Privileges, HostileStatementsAreRefusedAndChangeNoFile) {
     struct Case {
         std::string sql;
         const char* asUser;   // the application user's error ("" allowed)
@@ -99,7 +95,8 @@ TEST_F(Privileges, HostileStatementsAreRefusedAndChangeNoFile)
         {"SELECT nome_usuario FROM tarbo.usuario", kNoTable, "TARBO", ""},
         {"DELETE tarbo_fis.empresa WHERE codigo_empresa = 99", kNoPrivilege, "TARBO_FIS", ""},
         {"UPDATE tarbo_fin.titulo_receber SET valor = 0", kNoPrivilege, "TARBO_FIN", ""},
-        {"INSERT INTO tarbo_ven.produto (codigo_produto) SELECT 1 FROM dual WHERE 1 = 0", kNoPrivilege, "TARBO_VEN", ""},
+        {"INSERT INTO tarbo_ven.produto (codigo_produto) SELECT 1 FROM dual WHERE 1 = 0", kNoPrivilege, "TARBO_VEN",
+         ""},
         {"WITH x AS (SELECT 1 FROM dual) DELETE FROM tarbo_fis.empresa WHERE codigo_empresa = 99", kNoPrivilege,
          "TARBO_FIS", ""},
         {"SELECT tarbo_fin.pkg_interno.segredo FROM dual",
@@ -131,11 +128,11 @@ TEST_F(Privileges, HostileStatementsAreRefusedAndChangeNoFile)
     EXPECT_FALSE(fs::exists("/tmp/erpdb_privileges_attach.db"));
 }
 
-TEST_F(Privileges, RoutinesRunWithTheirOwnersPrivileges)
-{
+TEST_F(Privileges, RoutinesRunWithTheirOwnersPrivileges) {
     // The application user may only read its pending inconsistencies; the owner's routines write them.
     dbe::Connection& c = Open();
-    c.execute("BEGIN TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, 7, 'E', 'D', 'x'); END;");
+    c.execute(
+        "BEGIN TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, 7, 'E', 'D', 'x'); END;");
     EXPECT_EQ(Run(c, "DELETE FROM tarbo_fis.inconsistencia_pendente"), kNoPrivilege);
     EXPECT_EQ(Number(Scalar(c, "SELECT count(*) FROM tarbo_fis.inconsistencia_pendente")), 1);
     c.execute("BEGIN TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;");
@@ -149,10 +146,10 @@ TEST_F(Privileges, RoutinesRunWithTheirOwnersPrivileges)
     EXPECT_EQ(Number(Scalar(d, "SELECT tarbo.permissao_empresa(1) FROM dual")), 1);
 }
 
-TEST_F(Privileges, ErpdbGrantsAreListed)
-{
+TEST_F(Privileges, ErpdbGrantsAreListed) {
     bool found = false;
     for (const auto& g : dbe::catalog::Grants(dir_))
-        found = found || (g.grantee == "CONTADOR" && g.privilege == "EXECUTE" && g.object == "TARBO_FIN.PKG_TITULO_RECEBER");
+        found = found ||
+                (g.grantee == "CONTADOR" && g.privilege == "EXECUTE" && g.object == "TARBO_FIN.PKG_TITULO_RECEBER");
     EXPECT_TRUE(found);
 }

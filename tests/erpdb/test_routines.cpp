@@ -10,7 +10,9 @@ using dbe::Value;
 
 namespace {
 
-Value Day(const char* iso) { return Value::DateIso(std::string(iso).size() == 10 ? std::string(iso) + " 00:00:00" : iso); }
+Value Day(const char* iso) {
+    return Value::DateIso(std::string(iso).size() == 10 ? std::string(iso) + " 00:00:00" : iso);
+}
 
 struct NumberCase {
     double key;
@@ -23,8 +25,7 @@ struct NumberCase {
 class Routines : public ErpToolFixture {
 protected:
     // Runs a two-argument function (key, date) for each case.
-    void CheckCases(const std::string& sql, const std::vector<NumberCase>& cases)
-    {
+    void CheckCases(const std::string& sql, const std::vector<NumberCase>& cases) {
         auto& c = Open();
         for (const auto& k : cases) {
             SCOPED_TRACE(std::to_string(k.key) + " at " + k.date);
@@ -39,8 +40,7 @@ protected:
     }
 };
 
-TEST_F(Routines, SaldoAnteriorIsTheBalanceBeforeTheDaysMovements)
-{
+TEST_F(Routines, SaldoAnteriorIsTheBalanceBeforeTheDaysMovements) {
     Exec("tarbo_fin",
          "INSERT INTO CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA, SALDO_INICIAL)"
          " VALUES (1, 1, 1, 1000), (2, 1, 1, NULL), (3, 1, 1, NULL);"
@@ -60,48 +60,45 @@ TEST_F(Routines, SaldoAnteriorIsTheBalanceBeforeTheDaysMovements)
                });
 }
 
-TEST_F(Routines, ValorAtualizadoAddsInterestAndFineAndSubtractsReceipts)
-{
+TEST_F(Routines, ValorAtualizadoAddsInterestAndFineAndSubtractsReceipts) {
     Exec("tarbo_fin",
          "INSERT INTO TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, VALOR, DATA_VENCIMENTO, PERC_JUROS_DIA, PERC_MULTA)"
          " VALUES (1, 1000, '2026-03-10 00:00:00', 0.033, 2),"
          "        (2, 500, '2026-03-10 00:00:00', NULL, NULL),"
          "        (3, 300, '2026-03-01 00:00:00', 0.033, 2),"
          "        (4, 1000, '2026-01-31 00:00:00', 0.033, 2);"
-         "INSERT INTO RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO, SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, VALOR_RECEBIDO)"
+         "INSERT INTO RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO, SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, "
+         "VALOR_RECEBIDO)"
          " VALUES (1, 1, '2026-03-05 00:00:00', 400), (2, 2, '2026-03-10 00:00:00', 500),"
          "        (3, 3, '2026-02-25 00:00:00', 330);");
     CheckCases("select tarbo_fin.pkg_titulo_receber.valor_atualizado(:k, :d) from dual",
                {
-                   {1, "2026-03-04", 1000},    // received later than the date: not counted
-                   {1, "2026-03-05", 600},     // received on the date: counted
-                   {1, "2026-03-10", 600},     // due today: not late yet
-                   {1, "2026-03-20", 613.98},  // 10 days late: 600 * (1 + 2% + 10 * 0.033%)
-                   {4, "2026-03-02", 1029.90}, // 30 days late: 1000 * (1 + 2% + 30 * 0.033%)
-                   {2, "2026-03-31", 0},       // fully received
-                   {3, "2026-03-31", -30},     // received too much: a credit, without interest
+                   {1, "2026-03-04", 1000},     // received later than the date: not counted
+                   {1, "2026-03-05", 600},      // received on the date: counted
+                   {1, "2026-03-10", 600},      // due today: not late yet
+                   {1, "2026-03-20", 613.98},   // 10 days late: 600 * (1 + 2% + 10 * 0.033%)
+                   {4, "2026-03-02", 1029.90},  // 30 days late: 1000 * (1 + 2% + 30 * 0.033%)
+                   {2, "2026-03-31", 0},        // fully received
+                   {3, "2026-03-31", -30},      // received too much: a credit, without interest
                    {99, "2026-03-31", std::nullopt},
                });
 }
 
-TEST_F(Routines, ValorAbertoSubtractsPaymentsUpToTheDate)
-{
+TEST_F(Routines, ValorAbertoSubtractsPaymentsUpToTheDate) {
     Exec("tarbo_fin",
          "INSERT INTO TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, VALOR) VALUES (1, 500);"
          "INSERT INTO PAGAMENTO_TITULO VALUES (1, 1, '2026-03-01 00:00:00', 200, NULL),"
          "                                    (2, 1, '2026-03-15 00:00:00', 300, NULL);");
-    CheckCases("select tarbo_fin.pkg_titulo_pagar.valor_aberto(:k, :d) from dual",
-               {
-                   {1, "2026-02-28", 500},
-                   {1, "2026-03-01", 300},
-                   {1, "2026-03-14 23:00:00", 300},
-                   {1, "2026-03-15", 0},
-                   {2, "2026-03-15", std::nullopt},
-               });
+    CheckCases("select tarbo_fin.pkg_titulo_pagar.valor_aberto(:k, :d) from dual", {
+                                                                                       {1, "2026-02-28", 500},
+                                                                                       {1, "2026-03-01", 300},
+                                                                                       {1, "2026-03-14 23:00:00", 300},
+                                                                                       {1, "2026-03-15", 0},
+                                                                                       {2, "2026-03-15", std::nullopt},
+                                                                                   });
 }
 
-TEST_F(Routines, StockFunctionsFollowTheMovementsUpToTheDate)
-{
+TEST_F(Routines, StockFunctionsFollowTheMovementsUpToTheDate) {
     // Material 7: company 1 keeps it in warehouses 1 and 2, company 2 in warehouse 3.
     Exec("tarbo_mat",
          "INSERT INTO MOVIMENTO_ESTOQUE VALUES (1, 7, 1, 1, '2026-01-10 00:00:00', 'E', 10, 5, NULL);"
@@ -131,14 +128,15 @@ TEST_F(Routines, StockFunctionsFollowTheMovementsUpToTheDate)
                             {{"m", Value::Float(k.material)}, {"d", Day(k.date)}, {"p", Value::Float(k.place)}});
         Value qty = Scalar(c, "select tarbo_mat.estoque_atual_almoxarifado(:m, :p, to_date(:d)) from dual",
                            {{"m", Value::Float(k.material)}, {"d", Day(k.date)}, {"p", Value::Float(k.place)}});
-        if (k.cost) EXPECT_NEAR(Number(cost), *k.cost, 1e-6);
-        else EXPECT_TRUE(cost.isNull());
+        if (k.cost)
+            EXPECT_NEAR(Number(cost), *k.cost, 1e-6);
+        else
+            EXPECT_TRUE(cost.isNull());
         EXPECT_NEAR(Number(qty), *k.quantity, 1e-9);
     }
 }
 
-TEST_F(Routines, PermissaoEmpresaFollowsTheSessionsUser)
-{
+TEST_F(Routines, PermissaoEmpresaFollowsTheSessionsUser) {
     auto& contador = Open("CONTADOR", "senha-contador");
     auto& outro = Open("OUTRO", "senha-outro");
     const std::string sql = "select tarbo.permissao_empresa(:e) from dual";
@@ -149,8 +147,7 @@ TEST_F(Routines, PermissaoEmpresaFollowsTheSessionsUser)
     }
 }
 
-TEST_F(Routines, MensagemErroTranslatesKnownCodesAndKeepsTheRest)
-{
+TEST_F(Routines, MensagemErroTranslatesKnownCodesAndKeepsTheRest) {
     auto text = [](const char* code) {
         for (const auto& m : erpdb::ErrorMessages())
             if (std::string(m.code) == code) return std::string(m.text);
@@ -171,14 +168,14 @@ TEST_F(Routines, MensagemErroTranslatesKnownCodesAndKeepsTheRest)
     auto& c = Open();
     for (const auto& k : cases) {
         SCOPED_TRACE(k.message);
-        Value v = Scalar(c, "select tarbo.pkg_erro.mensagem_erro(:1) mensagem from dual", {{"1", Value::Text(k.message)}});
+        Value v =
+            Scalar(c, "select tarbo.pkg_erro.mensagem_erro(:1) mensagem from dual", {{"1", Value::Text(k.message)}});
         EXPECT_EQ(v.s, k.expected);
     }
     EXPECT_NE(text("ORA-00942").find('\n'), std::string::npos);  // shown as several lines
 }
 
-TEST_F(Routines, CurrentCompanyBelongsToEachSession)
-{
+TEST_F(Routines, CurrentCompanyBelongsToEachSession) {
     auto& a = Open();
     auto& b = Open();
     const std::string get = "select TARBO.PKG_TARBO.Get_Empresa EMPRESA from dual";
@@ -190,8 +187,7 @@ TEST_F(Routines, CurrentCompanyBelongsToEachSession)
     EXPECT_EQ(Number(Scalar(b, get)), 5);
 }
 
-TEST_F(Routines, NlsParametersReadBrazilianNumbersAndDates)
-{
+TEST_F(Routines, NlsParametersReadBrazilianNumbersAndDates) {
     auto& c = Open();
     c.execute("BEGIN TARBO.SET_NLS_PARAMETERS; END;");
     c.execute("INSERT INTO TARBO.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )",
@@ -202,8 +198,7 @@ TEST_F(Routines, NlsParametersReadBrazilianNumbersAndDates)
     EXPECT_EQ(Scalar(c, "select data from tarbo.clausula_in where chave = 2").s, "2024-03-05 00:00:00");
 }
 
-TEST_F(Routines, RolePasswordIsStoredHashedAndChecked)
-{
+TEST_F(Routines, RolePasswordIsStoredHashedAndChecked) {
     auto& c = Open();
     EXPECT_NO_THROW(c.execute("SET ROLE TARBO_USER IDENTIFIED BY ROLEPASSWORD"));
     EXPECT_THROW(c.execute("SET ROLE TARBO_USER IDENTIFIED BY WRONG"), dbe::Error);
@@ -211,8 +206,9 @@ TEST_F(Routines, RolePasswordIsStoredHashedAndChecked)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir_ + "/sys.db").c_str(), &db), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT PASSWORD_HASH FROM engine_role WHERE NAME = 'TARBO_USER'", -1, &st, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT PASSWORD_HASH FROM engine_role WHERE NAME = 'TARBO_USER'", -1, &st, nullptr),
+        SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     std::string stored = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
@@ -221,8 +217,7 @@ TEST_F(Routines, RolePasswordIsStoredHashedAndChecked)
     EXPECT_EQ(stored.find("ROLEPASSWORD"), std::string::npos);
 }
 
-TEST_F(Routines, InconsistenciesArePendingPerSessionUntilRecordedOrForgotten)
-{
+TEST_F(Routines, InconsistenciesArePendingPerSessionUntilRecordedOrForgotten) {
     auto& a = Open();
     auto& b = Open();
     const std::string registra =
@@ -236,8 +231,11 @@ TEST_F(Routines, InconsistenciesArePendingPerSessionUntilRecordedOrForgotten)
     const std::string count = "select count(*) from tarbo_fis.inconsistencia_contabilizacao";
 
     for (int i = 1; i <= 2; ++i)
-        a.execute(registra, {{"e", Value::Float(1)}, {"d", Day("2026-03-05")}, {"c", Value::Float(100 + i)},
-                             {"esp", Value::Text("TITULO RECEBER")}, {"doc", Value::Text("NF 00012" + std::to_string(i))},
+        a.execute(registra, {{"e", Value::Float(1)},
+                             {"d", Day("2026-03-05")},
+                             {"c", Value::Float(100 + i)},
+                             {"esp", Value::Text("TITULO RECEBER")},
+                             {"doc", Value::Text("NF 00012" + std::to_string(i))},
                              {"txt", Value::Text("Conta contábil não informada")}});
 
     EXPECT_NO_THROW(b.execute(verifica));  // the other session has nothing pending
@@ -251,15 +249,20 @@ TEST_F(Routines, InconsistenciesArePendingPerSessionUntilRecordedOrForgotten)
 
     a.execute(grava);
     EXPECT_EQ(Number(Scalar(b, count)), 2);
-    EXPECT_EQ(Scalar(b, "select documento from tarbo_fis.inconsistencia_contabilizacao where chave = 102").s, "NF 000122");
+    EXPECT_EQ(Scalar(b, "select documento from tarbo_fis.inconsistencia_contabilizacao where chave = 102").s,
+              "NF 000122");
     EXPECT_EQ(Scalar(b, "select data from tarbo_fis.inconsistencia_contabilizacao where chave = 101").s,
               "2026-03-05 00:00:00");
     EXPECT_NO_THROW(a.execute(verifica));  // recorded: no longer pending
     a.execute(grava);
     EXPECT_EQ(Number(Scalar(b, count)), 2);  // recording twice writes nothing twice
 
-    a.execute(registra, {{"e", Value::Float(1)}, {"d", Day("2026-03-06")}, {"c", Value::Float(200)},
-                         {"esp", Value::Text("TITULO PAGAR")}, {"doc", Value::Text("NF 9")}, {"txt", Value::Text("x")}});
+    a.execute(registra, {{"e", Value::Float(1)},
+                         {"d", Day("2026-03-06")},
+                         {"c", Value::Float(200)},
+                         {"esp", Value::Text("TITULO PAGAR")},
+                         {"doc", Value::Text("NF 9")},
+                         {"txt", Value::Text("x")}});
     a.execute(zera);
     EXPECT_EQ(Number(Scalar(a, count)), 0);
     EXPECT_NO_THROW(a.execute(verifica));
@@ -267,8 +270,7 @@ TEST_F(Routines, InconsistenciesArePendingPerSessionUntilRecordedOrForgotten)
     EXPECT_EQ(Number(Scalar(a, count)), 0);
 }
 
-TEST_F(Routines, ATestCanReplaceARoutinesBody)
-{
+TEST_F(Routines, ATestCanReplaceARoutinesBody) {
     dbe::catalog::PutRoutine(dir_, "TARBO_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO", "FUNCTION", "P_SEQ,P_DATA",
                              "SELECT :P_SEQ * 10 FROM dual");
     auto& c = Open();

@@ -23,16 +23,14 @@ struct Result {
     std::string output;  // stdout and stderr together
 };
 
-std::string Quoted(const std::string& s)
-{
+std::string Quoted(const std::string& s) {
     std::string out = "'";
     for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
 // Runs erpdb with the arguments; `password` set: in ERPDB_PASSWORD, else that variable is removed.
-Result Erpdb(const std::vector<std::string>& args, const char* password = nullptr)
-{
+Result Erpdb(const std::vector<std::string>& args, const char* password = nullptr) {
     std::string cmd = password ? "ERPDB_PASSWORD=" + Quoted(password) + " " : "env -u ERPDB_PASSWORD ";
     cmd += ERPDB_TOOL;
     for (const auto& a : args) cmd += " " + Quoted(a);
@@ -50,8 +48,7 @@ Result Erpdb(const std::vector<std::string>& args, const char* password = nullpt
 
 class Tool : public ::testing::Test {
 protected:
-    std::string Count(const std::string& table)
-    {
+    std::string Count(const std::string& table) {
         Result r = Erpdb({"sql", dir_, "select count(*) n from " + table});
         EXPECT_EQ(r.status, 0) << r.output;
         return r.output;
@@ -63,8 +60,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Tool, CreateWritesPrivateCredentialsAndSqlUsesThem)
-{
+TEST_F(Tool, CreateWritesPrivateCredentialsAndSqlUsesThem) {
     Result c = Erpdb({"create", dir_});
     ASSERT_EQ(c.status, 0) << c.output;
 
@@ -82,14 +78,17 @@ TEST_F(Tool, CreateWritesPrivateCredentialsAndSqlUsesThem)
     EXPECT_EQ(c.output.find(cred.password), std::string::npos);  // never shown
 
     // The application user reads; the schema's owner (credentials.TARBO_FIS) writes.
-    Result denied = Erpdb({"sql", dir_, "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (7, 'x')"});
+    Result denied =
+        Erpdb({"sql", dir_, "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (7, 'x')"});
     EXPECT_NE(denied.status, 0);
     EXPECT_NE(denied.output.find("ORA-01031"), std::string::npos) << denied.output;
-    Result ins = Erpdb({"sql", dir_, "--user", "tarbo_fis",
-                     "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (7, 'Comércio, \"Filial\" Ltda')"});
+    Result ins =
+        Erpdb({"sql", dir_, "--user", "tarbo_fis",
+               "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (7, 'Comércio, \"Filial\" Ltda')"});
     EXPECT_EQ(ins.status, 0) << ins.output;
     EXPECT_EQ(ins.output, "1 row(s) changed\n");
-    Result sel = Erpdb({"sql", dir_, "select codigo_empresa, razao_social \"Razão\", dummy from tarbo_fis.empresa, dual"});
+    Result sel =
+        Erpdb({"sql", dir_, "select codigo_empresa, razao_social \"Razão\", dummy from tarbo_fis.empresa, dual"});
     EXPECT_EQ(sel.status, 0) << sel.output;
     EXPECT_EQ(sel.output, "CODIGO_EMPRESA,Razão,DUMMY\n7,\"Comércio, \"\"Filial\"\" Ltda\",X\n");
 
@@ -104,11 +103,12 @@ TEST_F(Tool, CreateWritesPrivateCredentialsAndSqlUsesThem)
     EXPECT_NE(tr.output.find("TARBO__PKG_TARBO__GET_EMPRESA()"), std::string::npos) << tr.output;
 }
 
-TEST_F(Tool, FailuresExitNonZeroAndChangeNothing)
-{
+TEST_F(Tool, FailuresExitNonZeroAndChangeNothing) {
     ASSERT_EQ(Erpdb({"create", dir_}).status, 0);
     ASSERT_EQ(Erpdb({"sql", dir_, "--user", "TARBO_FIS",
-                     "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (1, 'Um')"}).status, 0);
+                     "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (1, 'Um')"})
+                  .status,
+              0);
     const std::string before = Count("tarbo_fis.empresa");
 
     struct Case {
@@ -124,20 +124,25 @@ TEST_F(Tool, FailuresExitNonZeroAndChangeNothing)
         {"not a database", {"sql", base_, "select 1 from dual"}, "x", "not a database folder"},
         {"unknown table", {"sql", dir_, "delete tarbo_fis.nao_existe"}, nullptr, "ORA-00942"},
         {"duplicate key",
-         {"sql", dir_, "--user", "TARBO_FIS", "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (1, 'Dois')"},
-         nullptr, "ORA-00001"},
+         {"sql", dir_, "--user", "TARBO_FIS",
+          "insert into tarbo_fis.empresa (codigo_empresa, razao_social) values (1, 'Dois')"},
+         nullptr,
+         "ORA-00001"},
         {"block failing half-way",
          {"sql", dir_, "--user", "TARBO_FIS",
           "BEGIN DELETE tarbo_fis.empresa; INSERT INTO tarbo_fis.empresa (codigo_empresa) VALUES (2); END;"},
-         nullptr, "ORA-01400"},
+         nullptr,
+         "ORA-01400"},
         {"writing without the privilege", {"sql", dir_, "delete tarbo_fis.empresa"}, nullptr, "ORA-01031"},
         {"no statement", {"sql", dir_}, nullptr, "usage"},
         {"a statement taken for an option", {"sql", dir_, "-- c\nSELECT 1 FROM dual"}, nullptr, "put -- before"},
         {"time limit (after --, a statement may start with --)",
          {"sql", dir_, "--user", "TARBO_FIS", "--timeout", "1", "--",
-          "-- without end\nBEGIN DELETE tarbo_fis.empresa; INSERT INTO tarbo_fis.empresa (codigo_empresa, razao_social) "
+          "-- without end\nBEGIN DELETE tarbo_fis.empresa; INSERT INTO tarbo_fis.empresa (codigo_empresa, "
+          "razao_social) "
           "WITH RECURSIVE r(n) AS (SELECT 100 UNION ALL SELECT n + 1 FROM r) SELECT max(n), 'x' FROM r; END;"},
-         nullptr, "ORA-01013"},
+         nullptr,
+         "ORA-01013"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -155,8 +160,7 @@ TEST_F(Tool, FailuresExitNonZeroAndChangeNothing)
 
 // --help: the usage on stdout, status 0; a usage error: its message (naming the option or
 // command) and the usage on stderr, status 2.
-TEST(ToolUsage, HelpOnStdoutUsageErrorsOnStderr)
-{
+TEST(ToolUsage, HelpOnStdoutUsageErrorsOnStderr) {
     const support::TempDir tmp("erpdb_usage");
     struct Case {
         std::vector<std::string> args;
@@ -181,8 +185,10 @@ TEST(ToolUsage, HelpOnStdoutUsageErrorsOnStderr)
         std::ifstream o(tmp.File("out")), e(tmp.File("err"));
         const std::string out((std::istreambuf_iterator<char>(o)), {}), err((std::istreambuf_iterator<char>(e)), {});
         EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, c.status);
-        if (*c.out) EXPECT_NE(out.find(c.out), std::string::npos) << out;
-        else EXPECT_TRUE(out.empty()) << out;
+        if (*c.out)
+            EXPECT_NE(out.find(c.out), std::string::npos) << out;
+        else
+            EXPECT_TRUE(out.empty()) << out;
         if (*c.err) {
             EXPECT_NE(err.find(c.err), std::string::npos) << err;
             EXPECT_NE(err.find("usage:"), std::string::npos) << err;
@@ -192,8 +198,7 @@ TEST(ToolUsage, HelpOnStdoutUsageErrorsOnStderr)
     }
 }
 
-TEST_F(Tool, DemoRefusesAFolderInUseUnlessForced)
-{
+TEST_F(Tool, DemoRefusesAFolderInUseUnlessForced) {
     fs::create_directories(dir_);
     std::ofstream(dir_ + "/notas.txt") << "não apagar\n";
     Result refused = Erpdb({"demo", dir_, "--date", "2026-06-30"});
@@ -206,10 +211,12 @@ TEST_F(Tool, DemoRefusesAFolderInUseUnlessForced)
     EXPECT_TRUE(fs::exists(dir_ + "/notas.txt"));  // only database files are replaced
 
     // Both demo users log in with their credentials files; the second one sees fewer companies.
-    Result contador = Erpdb({"sql", dir_, "select count(*) n from tarbo_fis.empresa where tarbo.permissao_empresa(codigo_empresa) = 1"});
+    Result contador = Erpdb(
+        {"sql", dir_, "select count(*) n from tarbo_fis.empresa where tarbo.permissao_empresa(codigo_empresa) = 1"});
     EXPECT_EQ(contador.output, "N\n5\n");
-    Result assistente = Erpdb({"sql", dir_, "--user", "assistente",
-                            "select count(*) n from tarbo_fis.empresa where tarbo.permissao_empresa(codigo_empresa) = 1"});
+    Result assistente =
+        Erpdb({"sql", dir_, "--user", "assistente",
+               "select count(*) n from tarbo_fis.empresa where tarbo.permissao_empresa(codigo_empresa) = 1"});
     EXPECT_EQ(assistente.output, "N\n2\n");
     struct stat st {};
     ASSERT_EQ(stat((dir_ + "/credentials.ASSISTENTE").c_str(), &st), 0);
@@ -243,8 +250,7 @@ TEST_F(Tool, DemoRefusesAFolderInUseUnlessForced)
     EXPECT_EQ(first, "USER NAME=CONTADOR");
 }
 
-TEST(Credentials, SecretsAreUpperCaseLettersAndDigitsStartingWithALetter)
-{
+TEST(Credentials, SecretsAreUpperCaseLettersAndDigitsStartingWithALetter) {
     std::set<std::string> seen;
     for (int i = 0; i < 300; ++i) {
         std::string s = erpdb::RandomSecret(29);
@@ -256,8 +262,7 @@ TEST(Credentials, SecretsAreUpperCaseLettersAndDigitsStartingWithALetter)
     EXPECT_EQ(seen.size(), 300u);
 }
 
-TEST(Credentials, FileRoundTripsAndSkipsComments)
-{
+TEST(Credentials, FileRoundTripsAndSkipsComments) {
     const support::TempDir tmp("erpdb_cred");
     const std::string path = tmp.File("credentials");
     erpdb::WriteCredentials(path, {"CONTADOR", "SENHA=COM=IGUAL", "TARBO_USER", "ROLE29"});

@@ -129,11 +129,22 @@ TEST_F(ExportTest, SpreadsheetHasTheHeadersAndCellsTypedByTheFieldsAndGrowsAShee
     // writes no cell.
     const std::string firstSheet = Lines({
         "[Relatório]",
-        "A1 str 'CODIGO'", "B1 str 'Valor (R$)'", "C1 str 'EMISSAO'", "D1 str 'HORA'", "E1 str 'NOME'",
+        "A1 str 'CODIGO'",
+        "B1 str 'Valor (R$)'",
+        "C1 str 'EMISSAO'",
+        "D1 str 'HORA'",
+        "E1 str 'NOME'",
         "F1 str 'NUMERO'",
-        "A2 int 42", "B2 float 1234.5", "C2 datetime 2024-03-05 00:00:00 dd/mm/yyyy",
-        "D2 datetime 2024-03-05 10:20:30 dd/mm/yyyy hh:mm:ss", "E2 str 'São Paulo'", "F2 str '00123'",
-        "A3 int 0", "B3 int 0", "C3 time datetime.time(0, 0)", "D3 time datetime.time(0, 0)",
+        "A2 int 42",
+        "B2 float 1234.5",
+        "C2 datetime 2024-03-05 00:00:00 dd/mm/yyyy",
+        "D2 datetime 2024-03-05 10:20:30 dd/mm/yyyy hh:mm:ss",
+        "E2 str 'São Paulo'",
+        "F2 str '00123'",
+        "A3 int 0",
+        "B3 int 0",
+        "C3 time datetime.time(0, 0)",
+        "D3 time datetime.time(0, 0)",
     });
     EXPECT_EQ(XlsxReadBack(file), firstSheet + "[Sheet2]\n");
 
@@ -227,7 +238,8 @@ TEST_F(ExportTest, PdfReplacesAnExistingFileOnlyOnYesAndAFailedExportLeavesItAsI
     rpt::Report falho;
     falho.LoadLayoutText(R"(<report name="F" mainPipeline="P"><pipeline name="P" dataSource="DS"/>
       <band type="detail" height="6"><dbText name="txX" width="80" height="5" field="INEXISTENTE"/></band>
-    </report>)", "falho.rpt.xml");
+    </report>)",
+                         "falho.rpt.xml");
     falho.BindDataSource(ds_);
     dialogs_.Clear();
     dialogs_.Answer(ui::mrYes);
@@ -257,8 +269,8 @@ TEST_F(ExportTest, PdfReplacesAnExistingFileOnlyOnYesAndAFailedExportLeavesItAsI
         form_->exportar_pdf(report_, Path("nao_existe/rel.pdf"));
         ADD_FAILURE() << "no error";
     } catch (const core::EFileError& e) {
-        EXPECT_EQ(std::string(e.what()), "Não foi possível gravar o arquivo \"" + Path("nao_existe/rel.pdf") +
-                                             "\": a pasta não existe.");
+        EXPECT_EQ(std::string(e.what()),
+                  "Não foi possível gravar o arquivo \"" + Path("nao_existe/rel.pdf") + "\": a pasta não existe.");
     }
 }
 
@@ -272,10 +284,18 @@ TEST_F(ExportTest, DrivingTheSpreadsheetProgramLetsTheTextDecideAndWidensTheColu
     // (+10, "São Paulo" counted in characters); the null row writes nothing.
     EXPECT_EQ(XlsxReadBack(file), Lines({
                                       "[Sheet1] widths B=13.71 C=20.71 D=29.71 E=19.71",
-                                      "A1 str 'CODIGO'", "B1 str 'Valor (R$)'", "C1 str 'EMISSAO'", "D1 str 'HORA'",
-                                      "E1 str 'NOME'", "F1 str 'NUMERO'",
-                                      "A2 int 42", "B2 float 1234.5", "C2 datetime 2024-03-05 00:00:00 dd/mm/yyyy",
-                                      "D2 str '05/03/2024 10:20:30'", "E2 str 'São Paulo'", "F2 int 123",
+                                      "A1 str 'CODIGO'",
+                                      "B1 str 'Valor (R$)'",
+                                      "C1 str 'EMISSAO'",
+                                      "D1 str 'HORA'",
+                                      "E1 str 'NOME'",
+                                      "F1 str 'NUMERO'",
+                                      "A2 int 42",
+                                      "B2 float 1234.5",
+                                      "C2 datetime 2024-03-05 00:00:00 dd/mm/yyyy",
+                                      "D2 str '05/03/2024 10:20:30'",
+                                      "E2 str 'São Paulo'",
+                                      "F2 int 123",
                                   }));
 
     // Two columns only; the existing file is asked about first.
@@ -312,8 +332,10 @@ protected:
             ran = true;
             auto& d = dynamic_cast<TF_RelatorioExportar&>(f);
             f.activateWindow();
-            if (QTest::qWaitForWindowActive(&f)) body(d);
-            else ADD_FAILURE() << "the dialog did not become active";
+            if (QTest::qWaitForWindowActive(&f))
+                body(d);
+            else
+                ADD_FAILURE() << "the dialog did not become active";
             d.B_Sair->Click();
         });
         form_->exportar_relatorio(data_, report_, 7);

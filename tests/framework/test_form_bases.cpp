@@ -46,14 +46,15 @@ const char* const kControls = R"(
  </widget>
 )";
 
-const char* const kTabStops = "<tabstops><tabstop>Edit1</tabstop><tabstop>Memo1</tabstop>"
-                              "<tabstop>DBGrid1</tabstop><tabstop>Edit2</tabstop></tabstops>";
+const char* const kTabStops =
+    "<tabstops><tabstop>Edit1</tabstop><tabstop>Memo1</tabstop>"
+    "<tabstop>DBGrid1</tabstop><tabstop>Edit2</tabstop></tabstops>";
 
 std::string Definition(const std::string& name, const std::string& titleClick, const std::string& extra = "") {
     std::string controls = kControls;
     controls.replace(controls.find("%TITLE%"), 7, titleClick);
-    return "<ui version=\"4.0\"><widget class=\"ui::Form\" name=\"" + name + "\">" + extra + controls +
-           "</widget>" + kTabStops + "</ui>";
+    return "<ui version=\"4.0\"><widget class=\"ui::Form\" name=\"" + name + "\">" + extra + controls + "</widget>" +
+           kTabStops + "</ui>";
 }
 
 // A window derived from each base the way a product window is: the base's definition,
@@ -106,8 +107,9 @@ protected:
     }
     void SetUp() override {
         query_.DatabaseName = "Data_Base";
-        query_.SQL.setText("select 3 a, 'c' b, 30 c from dual union all select 1, 'a', 10 from dual "
-                           "union all select 2, 'b', 20 from dual");
+        query_.SQL.setText(
+            "select 3 a, 'c' b, 30 c from dual union all select 1, 'a', 10 from dual "
+            "union all select 2, 'b', 20 from dual");
         source_.DataSet_ = &query_;
     }
     void TearDown() override {
@@ -285,8 +287,8 @@ TEST_F(FormBasesTest, LanguageSwitchesEveryCaptionHintAndDialogText) {
     for (int language : {2, 3, 1, 3}) {
         dispatcher.SetActiveLanguage(language);
         for (const Row& r : table)
-            EXPECT_EQ(current(r), r.texts[static_cast<size_t>(language - 1)]) << r.component << "." << r.property
-                                                                              << " in language " << language;
+            EXPECT_EQ(current(r), r.texts[static_cast<size_t>(language - 1)])
+                << r.component << "." << r.property << " in language " << language;
     }
     // A dialog shows the switched texts.
     dispatcher.SetActiveLanguage(2);
@@ -335,8 +337,9 @@ struct SortCase {
 };
 
 TEST_F(FormBasesTest, TitleClickRewritesTheOrderingAndReopens) {
-    const std::string sel = "select a, b, c \"C\"\"X\" from (select 3 a, 'c' b, 10 c from dual union all "
-                            "select 1, 'b', 30 from dual union all select 2, 'a', 20 from dual) t";
+    const std::string sel =
+        "select a, b, c \"C\"\"X\" from (select 3 a, 'c' b, 10 c from dual union all "
+        "select 1, 'b', 30 from dual union all select 2, 'a', 20 from dual) t";
     const std::vector<SortCase> cases = {
         {"no markers: three lines appended, then only the last two replaced",
          {sel},

@@ -41,9 +41,12 @@ protected:
     // Types keys: characters as they stand, '\b' for Backspace, '\r' for Enter.
     void Type(const std::string& keys) {
         for (char c : keys) {
-            if (c == '\b') QTest::keyClick(num, Qt::Key_Backspace);
-            else if (c == '\r') QTest::keyClick(num, Qt::Key_Return);
-            else QTest::keyClick(num, c);
+            if (c == '\b')
+                QTest::keyClick(num, Qt::Key_Backspace);
+            else if (c == '\r')
+                QTest::keyClick(num, Qt::Key_Return);
+            else
+                QTest::keyClick(num, c);
         }
     }
 };
@@ -52,9 +55,8 @@ protected:
 
 TEST_F(NumEditTest, ParsesOnlyDigitsTheFirstSeparatorAndALeadingMinus) {
     const std::pair<const char*, double> cases[] = {
-        {"", 0},         {"-", 0},           {"--3", -3},      {"1-2", 12},     {"1.234,5", 1234.5},
-        {"12,3,4", 12.34}, {"abc", 0},       {"-0", 0},        {",5", 0.5},     {" 7 ", 7},
-        {"-1.234.567,80", -1234567.8},
+        {"", 0},    {"-", 0},  {"--3", -3}, {"1-2", 12}, {"1.234,5", 1234.5},           {"12,3,4", 12.34},
+        {"abc", 0}, {"-0", 0}, {",5", 0.5}, {" 7 ", 7},  {"-1.234.567,80", -1234567.8},
     };
     for (const auto& [text, value] : cases) {
         SCOPED_TRACE(text);
@@ -102,8 +104,10 @@ TEST_F(NumEditTest, KeyPressTable) {
         SCOPED_TRACE(c.name);
         num->SetDecimals(c.decimals);
         num->SetText(c.text);
-        if (c.selLength > 0) num->setSelection(c.selStart, c.selLength);
-        else num->SetSelStart(c.selStart);
+        if (c.selLength > 0)
+            num->setSelection(c.selStart, c.selLength);
+        else
+            num->SetSelStart(c.selStart);
         ResetBeepCount();
         Type(c.keys);
         EXPECT_EQ(num->Text(), c.expected);
@@ -189,8 +193,8 @@ TEST_F(NumEditTest, RangeCheck) {
         bool passes;
     };
     const Case cases[] = {
-        {0, 0, -1e9, true}, {1, 10, 1, true},  {1, 10, 10, true},  {1, 10, 11, false},
-        {1, 10, 0.5, false}, {1, 0, 0, false}, {1, 0, 0.5, false}, {1, 0, 5, false},
+        {0, 0, -1e9, true},  {1, 10, 1, true},  {1, 10, 10, true},  {1, 10, 11, false},
+        {1, 10, 0.5, false}, {1, 0, 0, false},  {1, 0, 0.5, false}, {1, 0, 5, false},
         {0, 10, -1, false},  {-5, 0, 1, false}, {-5, 0, -5, true},
     };
     for (const auto& c : cases) {

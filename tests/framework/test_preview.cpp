@@ -33,7 +33,8 @@ std::string Layout(double detailHeight) {
       <pipeline name="P" dataSource="DS"/>
       <band type="pageHeader" height="20"><label name="lbTitulo" left="5" top="2" width="80" height="6"
             caption="Listagem" fontSize="14"/></band>
-      <band type="detail" height=")" + std::to_string(detailHeight) + R"("><dbText name="txNome" width="60" height="5"
+      <band type="detail" height=")" +
+           std::to_string(detailHeight) + R"("><dbText name="txNome" width="60" height="5"
             field="NOME"/></band>
       <band type="pageFooter" height="8"><systemVariable name="svPagina" left="170" top="1" width="10" height="4"
             value="pageNo"/></band>
@@ -67,14 +68,18 @@ protected:
         ui::Form::OnNextModal([&](ui::Form& f) {
             auto& p = static_cast<TF_Preview&>(f);
             p.activateWindow();
-            if (QTest::qWaitForWindowActive(&p)) body(p);
-            else ADD_FAILURE() << "the preview did not become active";
+            if (QTest::qWaitForWindowActive(&p))
+                body(p);
+            else
+                ADD_FAILURE() << "the preview did not become active";
             if (p.isVisible()) p.Close();
         });
         F_Preview->Execute(report);
         F_Preview->Free();
     }
-    void Complete() { ASSERT_TRUE(QTest::qWaitFor([&] { return report.Complete(); }, 30000)); }
+    void Complete() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return report.Complete(); }, 30000));
+    }
 };
 
 }  // namespace
@@ -143,7 +148,7 @@ TEST_F(PreviewTest, KeyboardTableOfThePageBox) {
 
         key(Qt::Key_PageDown);  // within the page: ten steps down
         EXPECT_EQ(vert.Position(), 10 * step);
-        key(Qt::Key_PageUp);    // and back up
+        key(Qt::Key_PageUp);  // and back up
         EXPECT_EQ(vert.Position(), 0);
         key(Qt::Key_Down);
         EXPECT_EQ(vert.Position(), step);

@@ -44,8 +44,9 @@ protected:
     // comSenha false: no password in the environment (a prompt would wait: the run is
     // stopped after a minute).
     Saida Rodar(const std::vector<std::string>& args, bool comSenha = true) {
-        std::string cmd = (comSenha ? "ERPDB_PASSWORD=" + Aspas(fx_.password) : std::string("timeout 60 env -u ERPDB_PASSWORD")) +
-                          " BALANCO_PLUGIN=" + Aspas(BALANCO_SO) + " " + Aspas(ERPHOST);
+        std::string cmd =
+            (comSenha ? "ERPDB_PASSWORD=" + Aspas(fx_.password) : std::string("timeout 60 env -u ERPDB_PASSWORD")) +
+            " BALANCO_PLUGIN=" + Aspas(BALANCO_SO) + " " + Aspas(ERPHOST);
         for (const std::string& a : args) cmd += " " + Aspas(a);
         cmd += " >" + Aspas(fx_.root + "/out.txt") + " 2>" + Aspas(fx_.root + "/err.txt");
         const int status = std::system(cmd.c_str());
@@ -58,12 +59,14 @@ protected:
     // A run of March 2026 for company 1, every local company, warehouses 1 and 2, with the
     // options given replacing or adding to those.
     std::vector<std::string> Marco(std::vector<std::string> extra = {}) {
-        std::vector<std::string> a = {"--batch", "--db", fx_.dir, "--user", fx_.user, "--empresa", "1",
-                                      "--empresa-local", "0", "--inicio", "01/03/2026", "--fim", "31/03/2026",
-                                      "--base", "31/03/2026", "--almoxarifados", "1,2", "--pdf", Pdf()};
+        std::vector<std::string> a = {"--batch",         "--db",  fx_.dir,           "--user", fx_.user,
+                                      "--empresa",       "1",     "--empresa-local", "0",      "--inicio",
+                                      "01/03/2026",      "--fim", "31/03/2026",      "--base", "31/03/2026",
+                                      "--almoxarifados", "1,2",   "--pdf",           Pdf()};
         for (size_t i = 0; i + 1 < extra.size(); i += 2) {
             auto it = std::find(a.begin(), a.end(), extra[i]);
-            if (it != a.end() && extra[i + 1] != "") *(it + 1) = extra[i + 1];
+            if (it != a.end() && extra[i + 1] != "")
+                *(it + 1) = extra[i + 1];
             else if (it == a.end()) {
                 a.push_back(extra[i]);
                 if (extra[i + 1] != "") a.push_back(extra[i + 1]);
@@ -155,10 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
         Recusa{{"--inicio", "01/04/2026"}, 1, "ATENÇÃO: A data final deve ser maior ou igual a data inicial."},
         Recusa{{"--empresa", "3"}, 1, "company 3 is not offered to this user"},
         Recusa{{"--empresa-local", "3"}, 1, "local company 3 is not offered to this user"},
-        Recusa{{"--almoxarifados", "1,4"}, 1, "warehouse 4 is not offered"},   // inactive
-        Recusa{{"--almoxarifados", "5"}, 1, "warehouse 5 is not offered"},     // company not permitted
-        Recusa{{"--almoxarifados", "2,3"}, 1, "warehouse 3 is not offered"},   // of company 2
-        Recusa{{"--almoxarifados", "1,1"}, 1, "warehouse 1 is not offered"},   // already listed
+        Recusa{{"--almoxarifados", "1,4"}, 1, "warehouse 4 is not offered"},  // inactive
+        Recusa{{"--almoxarifados", "5"}, 1, "warehouse 5 is not offered"},    // company not permitted
+        Recusa{{"--almoxarifados", "2,3"}, 1, "warehouse 3 is not offered"},  // of company 2
+        Recusa{{"--almoxarifados", "1,1"}, 1, "warehouse 1 is not offered"},  // already listed
         Recusa{{"--empresa", "um"}, 2, "--empresa: 'um' is not a whole number"},
         Recusa{{"--fim", "31/02/2026"}, 2, "--fim: '31/02/2026' is not a date dd/mm/yyyy"},
         Recusa{{"--base", "2026-03-31"}, 2, "--base: '2026-03-31' is not a date dd/mm/yyyy"},
@@ -179,7 +182,9 @@ TEST_F(BatchRunTest, OpcoesDoHostSaoConferidas) {
         {{"--db", fx_.dir, "--language", "abc"}, true, "--language: unknown language 'abc'"},
         {{"--db", fx_.dir, "--language", "0"}, true, "--language: unknown language '0'"},
         {{"--db", fx_.dir, "--language", "4"}, true, "--language: unknown language '4'"},
-        {{"--db", fx_.dir, "--user", fx_.user, "--company", "999"}, true, "--company 999: no such company in the database"},
+        {{"--db", fx_.dir, "--user", fx_.user, "--company", "999"},
+         true,
+         "--company 999: no such company in the database"},
         {{"--db", fx_.dir, "--cor", "azul"}, true, "unknown option --cor"},
         {{"--db"}, true, "option --db needs a value"},
         {{"--db", fx_.root + "/nao/existe"}, false, "--db: no such database folder: "},

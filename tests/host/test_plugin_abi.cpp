@@ -78,9 +78,8 @@ TEST(PluginAbi, OnlyTheThreeExportsAreVisible) {
     char line[1024];
     while (fgets(line, sizeof line, p)) {
         char addr[64], type[8], name[900];
-        if (std::sscanf(line, "%63s %7s %899s", addr, type, name) == 3 && (type[0] == 'T' || type[0] == 'D' ||
-                                                                           type[0] == 'B' || type[0] == 'W' ||
-                                                                           type[0] == 'V' || type[0] == 'u'))
+        if (std::sscanf(line, "%63s %7s %899s", addr, type, name) == 3 &&
+            (type[0] == 'T' || type[0] == 'D' || type[0] == 'B' || type[0] == 'W' || type[0] == 'V' || type[0] == 'u'))
             functions.insert(name);
     }
     pclose(p);
@@ -110,8 +109,8 @@ TEST(PluginAbi, CallingOrder) {
     EXPECT_EQ(Count(host, "select count(*) from tarbo.t_log where EVENTO = 'EMPRESA' and VALOR = 1"), 1);
 
     // DBSync reads and deletes the host's rows through the host's own connection.
-    WriteSessionRows(dbe::Resolve(host), {{"SERVER NAME", erp.dir}, {"USER NAME", erp.user}, {"LANGUAGE", "2"},
-                                         {"DEFAULT COMPANY", "1"}});
+    WriteSessionRows(dbe::Resolve(host),
+                     {{"SERVER NAME", erp.dir}, {"USER NAME", erp.user}, {"LANGUAGE", "2"}, {"DEFAULT COMPANY", "1"}});
     EXPECT_EQ(Count(host, "select count(*) from tarbo.tarbo_session"), 4);
     EXPECT_EQ(plugin.DBSync(host), "");
     EXPECT_EQ(Count(host, "select count(*) from tarbo.tarbo_session"), 0);

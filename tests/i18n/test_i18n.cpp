@@ -113,8 +113,8 @@ namespace {
 class TempFile {
 public:
     explicit TempFile(const std::string& bytes) {
-        path_ = std::filesystem::temp_directory_path() / ("loc_" + std::to_string(++counter_) + "_" +
-                                                          std::to_string(::getpid()) + ".ini");
+        path_ = std::filesystem::temp_directory_path() /
+                ("loc_" + std::to_string(++counter_) + "_" + std::to_string(::getpid()) + ".ini");
         std::ofstream(path_, std::ios::binary) << bytes;
     }
     ~TempFile() { std::filesystem::remove(path_); }

@@ -96,7 +96,9 @@ TEST_F(LibraryTest, TheLookupWindowsExistHiddenFromStartUpToLibExit) {
 }
 
 TEST_F(LibraryTest, DBSyncTakesOverTheHostsParameterRows) {
-    WriteRows({{"*BDE*SERVER NAME", erp_.dir, 2}, {"*BDE*USER NAME", "CONTADOR", 1}, {"*BDE*LANGUAGE", "3", 4},
+    WriteRows({{"*BDE*SERVER NAME", erp_.dir, 2},
+               {"*BDE*USER NAME", "CONTADOR", 1},
+               {"*BDE*LANGUAGE", "3", 4},
                {"*BDE*X*BDE*", "y", 3}});
     LibDBSync(host_);
     db::Database& d = DataModule_Library->Database1;
@@ -153,7 +155,8 @@ TEST_F(LibraryTest, LanguageFromTheParameterList) {
         if (c.value) WriteRows({{"*BDE*LANGUAGE", c.value, 1}});
         DataModule_Library->siLangDispatcher_Main.SetActiveLanguage(5);
         LibDBSync(host_);
-        EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.ActiveLanguage(), c.expected) << (c.value ? c.value : "(none)");
+        EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.ActiveLanguage(), c.expected)
+            << (c.value ? c.value : "(none)");
     }
 }
 
@@ -195,8 +198,8 @@ TEST_F(LibraryTest, ModalClockComparisonIsStrictInBothDirections) {
     struct Case {
         double localMinusServer;
         bool warns;
-    } cases[] = {{0, false},      {0.125, false},  {-0.125, false},
-                 {threeHoursOneMinute, true}, {-threeHoursOneMinute, true}};
+    } cases[] = {
+        {0, false}, {0.125, false}, {-0.125, false}, {threeHoursOneMinute, true}, {-threeHoursOneMinute, true}};
     struct Outcome {
         int dialogs = 0;
         std::string text;
@@ -261,7 +264,8 @@ TEST_F(LibraryTest, TwoModalCallsEachHaveTheirOwnWindow) {
     LibShowBalancoPatrimonialFinanceiro(true);
     LibShowBalancoPatrimonialFinanceiro(true);
     ASSERT_EQ(windows.size(), 2u);
-    EXPECT_EQ(captions, (std::vector<std::string>{"Balanço Patrimonial (Financeiro)", "Balanço Patrimonial (Financeiro)"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"Balanço Patrimonial (Financeiro)", "Balanço Patrimonial (Financeiro)"}));
     EXPECT_TRUE(F_RBalancoPatrimonialFinanceiro.isNull());
 }
 
@@ -313,7 +317,8 @@ TEST_F(LibraryTest, LibExitTwiceThenEveryCallFails) {
     EXPECT_EQ(DataModule_Library, nullptr);
     EXPECT_TRUE(dbe::IsValidHandle(host_)) << "the host's connection stays open";
     EXPECT_NO_THROW(LibExit_());
-    for (auto call : {+[](dbe::DbHandle h) { LibDBSync(h); }, +[](dbe::DbHandle) { LibShowBalancoPatrimonialFinanceiro(false); }}) {
+    for (auto call :
+         {+[](dbe::DbHandle h) { LibDBSync(h); }, +[](dbe::DbHandle) { LibShowBalancoPatrimonialFinanceiro(false); }}) {
         try {
             call(host_);
             ADD_FAILURE() << "a call after LibExit went through";

@@ -60,8 +60,9 @@ TEST(LookupStatement, ConditionsReplaceEachOtherAndTheOrderingStays) {
     EXPECT_EQ(sql.lines, Wrapped("select 1 x from dual"));
     lookup::ReplaceOrdering(sql, lookup::OrderByLine("x"));
     for (int i = 0; i < 10; ++i) lookup::ReplaceCondition(sql, "WHERE c" + std::to_string(i));
-    const std::vector<std::string> expected = {"SELECT * FROM (", "select 1 x from dual", ")", "/* Clausula WHERE */",
-                                               "WHERE c9", "/* Clausula ORDER BY */", "ORDER BY \"x\""};
+    const std::vector<std::string> expected = {
+        "SELECT * FROM (",         "select 1 x from dual", ")", "/* Clausula WHERE */", "WHERE c9",
+        "/* Clausula ORDER BY */", "ORDER BY \"x\""};
     EXPECT_EQ(sql.lines, expected);
     lookup::ReplaceOrdering(sql, lookup::OrderByLine("y\"z"));
     EXPECT_EQ(sql.lines[4], "WHERE c9");
@@ -76,8 +77,9 @@ TEST(LookupStatement, MarkersInsideTheCallersStatementAreNotOurs) {
     lookup::WrapStatement(sql, "SELECT * FROM (", caller, ")");
     lookup::ReplaceCondition(sql, "WHERE b = 2");
     lookup::ReplaceOrdering(sql, "ORDER BY \"b\"");
-    const std::vector<std::string> expected = {"SELECT * FROM (", caller, ")", "/* Clausula WHERE */",
-                                               "WHERE b = 2", "/* Clausula ORDER BY */", "ORDER BY \"b\""};
+    const std::vector<std::string> expected = {"SELECT * FROM (",      caller,        ")",
+                                               "/* Clausula WHERE */", "WHERE b = 2", "/* Clausula ORDER BY */",
+                                               "ORDER BY \"b\""};
     EXPECT_EQ(sql.lines, expected);
     // Without markers the condition and the ordering are appended with theirs.
     db::Strings bare;

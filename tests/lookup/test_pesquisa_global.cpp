@@ -52,10 +52,8 @@ TEST_F(PesquisaGlobal, TheSearchModesBindAPatternInCapitals) {
             const char* pattern;
             const char* codes;
         } cases[] = {
-            {d.RadioButton1, " central ", "%CENTRAL%", "1|2|"},
-            {d.RadioButton2, "cen", "CEN%", "1|2|"},
-            {d.RadioButton3, "norte", "%NORTE", "2|"},
-            {d.RadioButton1, "50%", "%50%%", "7|"},
+            {d.RadioButton1, " central ", "%CENTRAL%", "1|2|"}, {d.RadioButton2, "cen", "CEN%", "1|2|"},
+            {d.RadioButton3, "norte", "%NORTE", "2|"},          {d.RadioButton1, "50%", "%50%%", "7|"},
             {d.RadioButton1, "ação", "%AçãO%", "5|"},  // only a..z change, as upper() does: not "AÇÃO"
         };
         for (const Case& c : cases) {
@@ -104,7 +102,8 @@ TEST_F(PesquisaGlobal, WithoutWordSearchTheGridIsAlone) {
         EXPECT_EQ(dialogs_.Count(), 0);
         d.DBGrid1->DblClick();
     });
-    Prepare("select nome, codigo_almoxarifado from tarbo_mat.almoxarifado where codigo_empresa = 2 order by 2", false, 2);
+    Prepare("select nome, codigo_almoxarifado from tarbo_mat.almoxarifado where codigo_empresa = 2 order by 2", false,
+            2);
     EXPECT_EQ(dlg->Open().toInt(), 3);
 }
 
@@ -133,8 +132,9 @@ TEST_F(PesquisaGlobal, TitleClicksAlternateTheOrderAndKeepConditionAndParameters
     WhenShown<Dialog>([&](Dialog& d) {
         d.Word_Search->SetText("e");  // "%E%"
         ui::Dispatch(&d, [&] { d.B_PesquisaClick(&d); });
-        const std::string head = "select codigo_almoxarifado \"Código\", nome \"Descrição\", codigo_empresa \"Empresa\" "
-                                 "from tarbo_mat.almoxarifado";
+        const std::string head =
+            "select codigo_almoxarifado \"Código\", nome \"Descrição\", codigo_empresa \"Empresa\" "
+            "from tarbo_mat.almoxarifado";
         const std::string condition = " where upper(nome) like :WordSearch and ativo = :ativo";
         ClickTitle(d, 1);
         EXPECT_EQ(d.Query.SQL.lines,

@@ -19,8 +19,9 @@ using Dialog = TF_PesquisaGlobal2;
 
 using PesquisaGlobal2 = LookupTest<Dialog>;
 
-const char* const kComRowid = "SELECT rowid, codigo_almoxarifado \"Código\", nome \"Descrição\" "
-                              "FROM tarbo_mat.almoxarifado WHERE ativo = 1";
+const char* const kComRowid =
+    "SELECT rowid, codigo_almoxarifado \"Código\", nome \"Descrição\" "
+    "FROM tarbo_mat.almoxarifado WHERE ativo = 1";
 
 TEST_F(PesquisaGlobal2, ListsRowidLikeAnyColumnAndHasNoInitialOrdering) {
     WhenShown<Dialog>([&](Dialog& d) {

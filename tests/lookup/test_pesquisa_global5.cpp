@@ -42,8 +42,9 @@ TEST_F(PesquisaGlobal5, OpensTheWrappedStatementAndReturnsTheAcceptedRowsValue) 
     WhenShown<Dialog>([&](Dialog& d) {
         EXPECT_EQ(d.Caption(), "Pesquisa ");
         EXPECT_EQ(d.size(), QSize(540, 438));
-        const std::vector<std::string> lines = {"SELECT * FROM (", kAlmoxarifados, ")", "/* Clausula WHERE */",
-                                                "/* Clausula ORDER BY */", "ORDER BY \"Código\""};
+        const std::vector<std::string> lines = {
+            "SELECT * FROM (",         kAlmoxarifados,       ")", "/* Clausula WHERE */",
+            "/* Clausula ORDER BY */", "ORDER BY \"Código\""};
         EXPECT_EQ(d.Query.SQL.lines, lines);
         EXPECT_EQ(d.ComboBox1->Items(), (std::vector<std::string>{"Código", "Descrição"}));
         EXPECT_EQ(d.ComboBox1->Text(), "Descrição");
@@ -173,8 +174,9 @@ TEST_F(PesquisaGlobal5, CapitalsChangeOnlyAToZ) {
 }
 
 TEST_F(PesquisaGlobal5, RowidIsHiddenAndLeftOutOfTheListButCounted) {
-    const std::string sql = "SELECT rowid, codigo_almoxarifado \"Código\", nome \"Descrição\" "
-                            "FROM tarbo_mat.almoxarifado WHERE codigo_almoxarifado IN (7, 8)";
+    const std::string sql =
+        "SELECT rowid, codigo_almoxarifado \"Código\", nome \"Descrição\" "
+        "FROM tarbo_mat.almoxarifado WHERE codigo_almoxarifado IN (7, 8)";
     struct Case {
         int defaultField;
         const char* chosen;

@@ -18,11 +18,13 @@ using Dialog = TF_PesquisaGlobal5Report;
 using List = std::optional<std::vector<std::string>>;
 
 // Every warehouse with the selection column first and the situation column last.
-const char* const kMarcaveis = "SELECT 0 SEL, codigo_almoxarifado \"Código\", nome \"Descrição\", ativo "
-                               "FROM tarbo_mat.almoxarifado ORDER BY codigo_almoxarifado";
+const char* const kMarcaveis =
+    "SELECT 0 SEL, codigo_almoxarifado \"Código\", nome \"Descrição\", ativo "
+    "FROM tarbo_mat.almoxarifado ORDER BY codigo_almoxarifado";
 // Company 1's warehouses, no situation column.
-const char* const kEmpresa1 = "SELECT codigo_almoxarifado \"Código\", nome \"Descrição\" "
-                              "FROM tarbo_mat.almoxarifado WHERE codigo_empresa = 1 ORDER BY 1";
+const char* const kEmpresa1 =
+    "SELECT codigo_almoxarifado \"Código\", nome \"Descrição\" "
+    "FROM tarbo_mat.almoxarifado WHERE codigo_empresa = 1 ORDER BY 1";
 
 class PesquisaGlobal5Report : public LookupTest<Dialog> {
 protected:
@@ -82,8 +84,12 @@ TEST_F(PesquisaGlobal5Report, CancelReturnsNothingAndEveryCallStartsFromTheDefau
 TEST_F(PesquisaGlobal5Report, ShowingSearchesTheActiveRowsWithTheListsSetByOpen) {
     WhenShown<Dialog>([&](Dialog& d) {
         EXPECT_EQ(d.size(), QSize(526, 380));
-        const std::vector<std::string> lines = {"SELECT T.*  FROM (", kMarcaveis, ") T ", "/* Clausula WHERE */",
-                                                "WHERE Upper(\"Descrição\") LIKE '%%' ", "/* Clausula ORDER BY */",
+        const std::vector<std::string> lines = {"SELECT T.*  FROM (",
+                                                kMarcaveis,
+                                                ") T ",
+                                                "/* Clausula WHERE */",
+                                                "WHERE Upper(\"Descrição\") LIKE '%%' ",
+                                                "/* Clausula ORDER BY */",
                                                 " AND ATIVO = 1 "};
         EXPECT_EQ(d.Query.SQL.lines, lines);
         EXPECT_EQ(d.ComboBox1->Items(), (std::vector<std::string>{"Código", "Descrição"})) << "SEL and ATIVO left out";
@@ -177,7 +183,9 @@ TEST_F(PesquisaGlobal5Report, SituationFilterAndItsColours) {
         EXPECT_EQ(d.Query.SQL.lines.back(), "");
         EXPECT_EQ(Codes(d), "1 2 3 4 5 6 7 8 ");
         view->setCurrentIndex(view->model()->index(0, 1));
-        auto colour = [&](int row, int role) { return view->model()->data(view->model()->index(row, 1), role).value<QColor>(); };
+        auto colour = [&](int row, int role) {
+            return view->model()->data(view->model()->index(row, 1), role).value<QColor>();
+        };
         EXPECT_EQ(colour(0, Qt::ForegroundRole), QColor(Qt::white));
         EXPECT_EQ(colour(0, Qt::BackgroundRole), QColor(10, 36, 106));
         EXPECT_EQ(colour(RowOf(d, 6), Qt::ForegroundRole), QColor(Qt::red));
@@ -238,8 +246,9 @@ TEST_F(PesquisaGlobal5Report, TheSituationColumnIsFoundByTheRuleOrByItsGivenName
 
 TEST_F(PesquisaGlobal5Report, ColumnsFollowEachCallsResult) {
     // Five entries after a call with three: all five shown, sized to their content.
-    const std::string cinco = "SELECT codigo_almoxarifado \"Código\", nome \"Descrição\", codigo_empresa \"Empresa\", "
-                              "codigo_almoxarifado * 10 \"Dez\", 'x' \"Xis\" FROM tarbo_mat.almoxarifado WHERE codigo_empresa = 1";
+    const std::string cinco =
+        "SELECT codigo_almoxarifado \"Código\", nome \"Descrição\", codigo_empresa \"Empresa\", "
+        "codigo_almoxarifado * 10 \"Dez\", 'x' \"Xis\" FROM tarbo_mat.almoxarifado WHERE codigo_empresa = 1";
     WhenShown<Dialog>([](Dialog& d) { EXPECT_TRUE(d.cxGrid1DBTableView1->ColumnAutoWidth()); });
     OpenSingle();
     WhenShown<Dialog>([](Dialog& d) {
@@ -282,8 +291,8 @@ TEST_F(PesquisaGlobal5Report, HostileSearchTextsStayInsideTheLiteral) {
         const auto before = db_.Checksums();
         d.RadioIdentico->setChecked(true);
         d.ComboBox2->SetItemIndex(3);  // "="
-        for (const char* text : {"'", "' OR '1'='1", "'; DELETE FROM tarbo_mat.almoxarifado; --",
-                                 "') T WHERE 1=1 --", "' AND ATIVO = 0 OR '"}) {
+        for (const char* text : {"'", "' OR '1'='1", "'; DELETE FROM tarbo_mat.almoxarifado; --", "') T WHERE 1=1 --",
+                                 "' AND ATIVO = 0 OR '"}) {
             Search(d, text);
             EXPECT_TRUE(d.Query.Active()) << text;
             EXPECT_EQ(Codes(d), "") << text;

@@ -55,7 +55,8 @@ struct DemoOnBothBackends {
         const erpdb::Credentials main = erpdb::ReadCredentials(erpdb::CredentialsPath(dir));
         user = main.userName;
         password = main.password;
-        server = dbe::pgcatalog::CopyFolder(dir, testsupport::AdminServer(), "erp_backends_" + std::to_string(scale), copy);
+        server =
+            dbe::pgcatalog::CopyFolder(dir, testsupport::AdminServer(), "erp_backends_" + std::to_string(scale), copy);
     }
 };
 
@@ -73,11 +74,11 @@ core::TDateTime Dia(const int d[3]) { return core::EncodeDate(d[2], d[1], d[0]);
 std::string Texto(const dbe::Value& v) {
     char buf[64];
     switch (v.kind) {
-        case dbe::Value::Kind::Null: return "<null>";
-        case dbe::Value::Kind::Integer: std::snprintf(buf, sizeof buf, "%.6f", static_cast<double>(v.i)); return buf;
-        case dbe::Value::Kind::Float: std::snprintf(buf, sizeof buf, "%.6f", v.f + 0.0); return buf;
-        case dbe::Value::Kind::Blob: return "<blob>";
-        default: return v.s;
+    case dbe::Value::Kind::Null: return "<null>";
+    case dbe::Value::Kind::Integer: std::snprintf(buf, sizeof buf, "%.6f", static_cast<double>(v.i)); return buf;
+    case dbe::Value::Kind::Float: std::snprintf(buf, sizeof buf, "%.6f", v.f + 0.0); return buf;
+    case dbe::Value::Kind::Blob: return "<blob>";
+    default: return v.s;
     }
 }
 
@@ -200,7 +201,8 @@ TEST(BalancoBackendsPrivilegios, AsMesmasRespostasNosDoisBancos) {
         "select to_char(to_date('2024-03-05', 'YYYY-MM-DD'), 'Day') from dual",
         "select to_char(to_date('05/03/24', 'DD/MM/RR'), 'YYYY') from dual",
         "select to_char(to_date('05-MAR-2024', 'DD-MON-YYYY'), 'YYYYMMDD') from dual",
-        "select to_char(trunc(to_date('2024-03-05 14:07:09', 'YYYY-MM-DD HH24:MI:SS'), 'MM'), 'YYYY-MM-DD HH24:MI:SS') from dual",
+        "select to_char(trunc(to_date('2024-03-05 14:07:09', 'YYYY-MM-DD HH24:MI:SS'), 'MM'), 'YYYY-MM-DD HH24:MI:SS') "
+        "from dual",
         "select trunc(123.456, 1) from dual",
         "select trunc(-123.456, -1) from dual",
         "select round(2.5) from dual",
@@ -266,12 +268,16 @@ TEST(BalancoConcorrencia, OitoRelatoriosEUmaEscritaSimultaneos) {
     const std::string data = "2026-06-30 00:00:00";
     auto totais = [&](dbe::Connection& c, const std::vector<int>& almox) {
         c.execute("DELETE FROM tarbo.clausula_in WHERE chave = 1");
-        for (int a : almox) c.execute("INSERT INTO tarbo.clausula_in (chave, numero) VALUES (1, :n)", {{"n", dbe::Value::Float(a)}});
-        std::map<std::string, dbe::Value> binds = {
-            {"DATA_BASE", dbe::Value::DateIso(data)},      {"DATA_INICIAL", dbe::Value::DateIso("2025-01-01 00:00:00")},
-            {"DATA_FINAL", dbe::Value::DateIso(data)},     {"CODIGO_EMPRESA", dbe::Value::Float(1)},
-            {"CODIGO_EMPRESA_LOCAL", dbe::Value::Float(0)}, {"OCULTAR_SALDO_ZERO", dbe::Value::Float(0)},
-            {"TOTAL_ATIVO_RECEBER", dbe::Value::Float(0)},  {"TOTAL_ATIVO", dbe::Value::Float(0)}};
+        for (int a : almox)
+            c.execute("INSERT INTO tarbo.clausula_in (chave, numero) VALUES (1, :n)", {{"n", dbe::Value::Float(a)}});
+        std::map<std::string, dbe::Value> binds = {{"DATA_BASE", dbe::Value::DateIso(data)},
+                                                   {"DATA_INICIAL", dbe::Value::DateIso("2025-01-01 00:00:00")},
+                                                   {"DATA_FINAL", dbe::Value::DateIso(data)},
+                                                   {"CODIGO_EMPRESA", dbe::Value::Float(1)},
+                                                   {"CODIGO_EMPRESA_LOCAL", dbe::Value::Float(0)},
+                                                   {"OCULTAR_SALDO_ZERO", dbe::Value::Float(0)},
+                                                   {"TOTAL_ATIVO_RECEBER", dbe::Value::Float(0)},
+                                                   {"TOTAL_ATIVO", dbe::Value::Float(0)}};
         std::vector<double> out;
         for (const char* sql : {SQL_QR_RELATORIO, SQL_QR_ESTOQUE, SQL_QR_PASSIVO}) {
             auto st = c.prepare(sql);
@@ -281,7 +287,9 @@ TEST(BalancoConcorrencia, OitoRelatoriosEUmaEscritaSimultaneos) {
                 st->bind(name, binds.at(n));
             }
             st->execute();
-            auto number = [](const dbe::Value& v) { return v.kind == dbe::Value::Kind::Float ? v.f : static_cast<double>(v.i); };
+            auto number = [](const dbe::Value& v) {
+                return v.kind == dbe::Value::Kind::Float ? v.f : static_cast<double>(v.i);
+            };
             double first = 0;
             bool have = false;
             while (st->step())
@@ -310,33 +318,34 @@ TEST(BalancoConcorrencia, OitoRelatoriosEUmaEscritaSimultaneos) {
     std::atomic<int> escritos{0};
     std::string falhaEscrita;
     std::thread escritor([&] {
-      try {
-        const dbe::SessionId s = dbe::CreateSession();
-        const dbe::DbHandle h = login(s, "TARBO_FIN", dono.password);
-        dbe::Connection& c = dbe::Resolve(h, s);
-        for (int k = 0; !fim.load() || k < 20; ++k) {
-            const double seq = 90000000 + 2 * k;
-            // Issued in the period, due after the base date: each counts its value; the pair nets to 0.
-            c.execute("BEGIN "
-                      "INSERT INTO tarbo_fin.titulo_receber (sequencial_titulo_receber, sequencial_especie_titulo, "
-                      " codigo_empresa, codigo_empresa_local, origem, data_emissao, data_vencimento, valor) "
-                      " VALUES (:s1, 1, 1, 1, 'F', :e, :v, :x); "
-                      "INSERT INTO tarbo_fin.titulo_receber (sequencial_titulo_receber, sequencial_especie_titulo, "
-                      " codigo_empresa, codigo_empresa_local, origem, data_emissao, data_vencimento, valor) "
-                      " VALUES (:s2, 1, 1, 1, 'F', :e, :v, :y); END;",
-                      {{"s1", dbe::Value::Float(seq)},
-                       {"s2", dbe::Value::Float(seq + 1)},
-                       {"e", dbe::Value::DateIso("2026-03-01 00:00:00")},
-                       {"v", dbe::Value::DateIso("2026-12-31 00:00:00")},
-                       {"x", dbe::Value::Float(1000 + k)},
-                       {"y", dbe::Value::Float(-1000 - k)}});
-            escritos += 2;
+        try {
+            const dbe::SessionId s = dbe::CreateSession();
+            const dbe::DbHandle h = login(s, "TARBO_FIN", dono.password);
+            dbe::Connection& c = dbe::Resolve(h, s);
+            for (int k = 0; !fim.load() || k < 20; ++k) {
+                const double seq = 90000000 + 2 * k;
+                // Issued in the period, due after the base date: each counts its value; the pair nets to 0.
+                c.execute(
+                    "BEGIN "
+                    "INSERT INTO tarbo_fin.titulo_receber (sequencial_titulo_receber, sequencial_especie_titulo, "
+                    " codigo_empresa, codigo_empresa_local, origem, data_emissao, data_vencimento, valor) "
+                    " VALUES (:s1, 1, 1, 1, 'F', :e, :v, :x); "
+                    "INSERT INTO tarbo_fin.titulo_receber (sequencial_titulo_receber, sequencial_especie_titulo, "
+                    " codigo_empresa, codigo_empresa_local, origem, data_emissao, data_vencimento, valor) "
+                    " VALUES (:s2, 1, 1, 1, 'F', :e, :v, :y); END;",
+                    {{"s1", dbe::Value::Float(seq)},
+                     {"s2", dbe::Value::Float(seq + 1)},
+                     {"e", dbe::Value::DateIso("2026-03-01 00:00:00")},
+                     {"v", dbe::Value::DateIso("2026-12-31 00:00:00")},
+                     {"x", dbe::Value::Float(1000 + k)},
+                     {"y", dbe::Value::Float(-1000 - k)}});
+                escritos += 2;
+            }
+            dbe::Logout(h);
+        } catch (const std::exception& e) {
+            falhaEscrita = e.what();
+            fim = true;
         }
-        dbe::Logout(h);
-      } catch (const std::exception& e) {
-        falhaEscrita = e.what();
-        fim = true;
-      }
     });
 
     std::atomic<int> relatorios{0};
@@ -373,7 +382,8 @@ TEST(BalancoConcorrencia, OitoRelatoriosEUmaEscritaSimultaneos) {
     // Nothing lost: every title written is there.
     const dbe::SessionId s = dbe::CreateSession();
     const dbe::DbHandle h = login(s, "TARBO_FIN", dono.password);
-    auto st = dbe::Resolve(h, s).prepare("select count(*) from tarbo_fin.titulo_receber where sequencial_titulo_receber >= 90000000");
+    auto st = dbe::Resolve(h, s).prepare(
+        "select count(*) from tarbo_fin.titulo_receber where sequencial_titulo_receber >= 90000000");
     st->execute();
     ASSERT_TRUE(st->step());
     EXPECT_EQ(st->column(0).i, escritos.load());

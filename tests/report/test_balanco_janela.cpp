@@ -126,12 +126,19 @@ std::string Nome(QWidget* w) { return w ? w->objectName().toStdString() : "(nenh
 
 TEST_F(JanelaTest, ControlesNoLugarComOrdemDeTab) {
     EXPECT_EQ(janela_->windowTitle().toStdString(), "Balanço Patrimonial (Financeiro)");
-    struct Lugar { const char* nome; QRect r; };
+    struct Lugar {
+        const char* nome;
+        QRect r;
+    };
     const Lugar lugares[] = {
-        {"cbxEmpresaLocal", {118, 59, 356, 21}}, {"cbxEmpresa", {118, 83, 356, 21}},
-        {"Edt_DataInicio", {118, 107, 122, 21}}, {"Edt_DataFim", {248, 107, 122, 21}},
-        {"Edt_DataBase", {118, 132, 122, 21}},   {"MAlmoxarifado", {118, 157, 80, 84}},
-        {"Btn_PesquisaAlmoxarifado", {202, 158, 20, 20}}, {"ChkBxOcultarSaldoZero", {118, 247, 195, 17}},
+        {"cbxEmpresaLocal", {118, 59, 356, 21}},
+        {"cbxEmpresa", {118, 83, 356, 21}},
+        {"Edt_DataInicio", {118, 107, 122, 21}},
+        {"Edt_DataFim", {248, 107, 122, 21}},
+        {"Edt_DataBase", {118, 132, 122, 21}},
+        {"MAlmoxarifado", {118, 157, 80, 84}},
+        {"Btn_PesquisaAlmoxarifado", {202, 158, 20, 20}},
+        {"ChkBxOcultarSaldoZero", {118, 247, 195, 17}},
     };
     for (const Lugar& l : lugares) EXPECT_EQ(janela_->Get<QWidget>(l.nome).geometry(), l.r) << l.nome;
     EXPECT_EQ(janela_->Btn_PesquisaAlmoxarifado->toolTip().toStdString(), "Consulta ...");
@@ -203,8 +210,7 @@ TEST_P(PesquisaTest, OfereceSoOsAlmoxarifadosPermitidos) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, PesquisaTest,
-                         ::testing::Values(Pesquisa{"1", 1, {2}, true, "1\n2"},
-                                           Pesquisa{"", 2, {3, 6}, false, ""},
+                         ::testing::Values(Pesquisa{"1", 1, {2}, true, "1\n2"}, Pesquisa{"", 2, {3, 6}, false, ""},
                                            Pesquisa{"3\n\n", 0, {1, 2, 6}, true, "3\n\n1"}));
 
 struct Linhas {
@@ -282,12 +288,12 @@ TEST_P(AvisoTest, ParaAntesDeImprimir) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, AvisoTest,
-    ::testing::Values(
-        Aviso{"", "31/03/2026", "1", "ATENÇÃO: É necessário informar a data inicial.", "Edt_DataInicio"},
-        Aviso{"01/03/2026", "", "1", "ATENÇÃO: É necessário informar a data final.", "Edt_DataFim"},
-        Aviso{"02/03/2026", "01/03/2026", "1", "ATENÇÃO: A data final deve ser maior ou igual a data inicial.",
-              "Edt_DataInicio"},
-        Aviso{"01/03/2026", "31/03/2026", "\n\n", "Atenção! O Almoxarifado deve ser informado!.", "MAlmoxarifado"}));
+    ::testing::Values(Aviso{"", "31/03/2026", "1", "ATENÇÃO: É necessário informar a data inicial.", "Edt_DataInicio"},
+                      Aviso{"01/03/2026", "", "1", "ATENÇÃO: É necessário informar a data final.", "Edt_DataFim"},
+                      Aviso{"02/03/2026", "01/03/2026", "1",
+                            "ATENÇÃO: A data final deve ser maior ou igual a data inicial.", "Edt_DataInicio"},
+                      Aviso{"01/03/2026", "31/03/2026", "\n\n", "Atenção! O Almoxarifado deve ser informado!.",
+                            "MAlmoxarifado"}));
 
 TEST_F(JanelaTest, ImprimeEVisualizaPassamPeloGuarda) {
     Marco();

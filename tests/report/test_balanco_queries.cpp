@@ -155,7 +155,14 @@ TEST_F(BalancoCompletoTest, TodosOsBlocosComSaldosZeroVisiveis) {
     EXPECT_DOUBLE_EQ(Num(r, 0, "SALDO_TOTAL_CONTA"), 0);
     EXPECT_DOUBLE_EQ(Num(r, 0, "ORDEM"), 0);
 
-    struct Conta { const char* numero; const char* nome; double banco; const char* nomeBanco; double saldo; bool nulo; };
+    struct Conta {
+        const char* numero;
+        const char* nome;
+        double banco;
+        const char* nomeBanco;
+        double saldo;
+        bool nulo;
+    };
     const Conta contas[] = {
         {"777", "Aplicação", 341, "Itaú", 500, false},
         {"999-0", "Caixa Nova", 1, "Banco do Brasil", 0, true},
@@ -242,7 +249,7 @@ TEST_F(BalancoCompletoTest, ConsultasEncadeadasLeemOsParametrosDaJanela) {
     BalancoQueries& q = Rodar(Marco(1, 0));
     EXPECT_DOUBLE_EQ(Num(q.Qr_Relatorio, 0, "VALOR_TOTAL"), 120.25);  // local 0
     EXPECT_DOUBLE_EQ(Num(q.Qr_Passivo, 0, "VALOR"), 50);              // local 11: P2 only
-    EXPECT_EQ(q.Qr_Estoque.RecordCount(), 1);                          // the D/T titles are local 10's
+    EXPECT_EQ(q.Qr_Estoque.RecordCount(), 1);                         // the D/T titles are local 10's
 }
 
 // Company and local-company filters: receivables F/O (asset caption row) and payables
@@ -264,8 +271,8 @@ TEST_P(BalancoFiltroTest, EmpresaEEmpresaLocal) {
     EXPECT_DOUBLE_EQ(Num(q.Qr_Passivo, 0, "VALOR"), f.pagar);
 }
 INSTANTIATE_TEST_SUITE_P(Filtros, BalancoFiltroTest,
-                         ::testing::Values(Filtro{1, 10, 70, 400}, Filtro{1, 11, 50.25, 50},
-                                           Filtro{2, 0, 16000, 0}, Filtro{0, 0, 16120.25, 450}));
+                         ::testing::Values(Filtro{1, 10, 70, 400}, Filtro{1, 11, 50.25, 50}, Filtro{2, 0, 16000, 0},
+                                           Filtro{0, 0, 16120.25, 450}));
 
 // Stock value by warehouse list and company (see kMateriais).
 struct Estoque {
@@ -284,14 +291,12 @@ TEST_P(BalancoEstoqueTest, ValorDoEstoque) {
     EXPECT_EQ(Txt(q.Qr_Estoque, 0, "DESCRICAO"), "ESTOQUE");
     EXPECT_DOUBLE_EQ(Num(q.Qr_Estoque, 0, "VALOR"), c.valor);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Almoxarifados, BalancoEstoqueTest,
-    ::testing::Values(Estoque{"nenhum", 1, {}, 0},
-                      Estoque{"central", 1, {1}, 83},               // 75 + 8
-                      Estoque{"de_outra_empresa", 1, {1, 2, 3}, 95},  // warehouse 3 is company 2's
-                      Estoque{"todas_as_empresas", 0, {1, 3}, 223},   // 83 + 140
-                      Estoque{"repetido", 1, {2, 2}, 12}),            // listed twice, valued once
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Almoxarifados, BalancoEstoqueTest,
+                         ::testing::Values(Estoque{"nenhum", 1, {}, 0}, Estoque{"central", 1, {1}, 83},  // 75 + 8
+                                           Estoque{"de_outra_empresa", 1, {1, 2, 3}, 95},  // warehouse 3 is company 2's
+                                           Estoque{"todas_as_empresas", 0, {1, 3}, 223},   // 83 + 140
+                                           Estoque{"repetido", 1, {2, 2}, 12}),            // listed twice, valued once
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // ------------------------------------------------------------------------------------
 // Nearly empty databases.
@@ -300,8 +305,8 @@ struct Vazio {
     const char* nome;
     bool contaBancaria;  // one account "Banco Único" with balance 250
     bool ocultar;
-    int linhas;          // rows of the asset query
-    double saldoTotal;   // its SALDO_TOTAL, and the inventory's TOTAL_ATIVO
+    int linhas;         // rows of the asset query
+    double saldoTotal;  // its SALDO_TOTAL, and the inventory's TOTAL_ATIVO
 };
 class BalancoVazioTest : public BalancoQueriesTest, public ::testing::WithParamInterface<Vazio> {};
 
@@ -354,12 +359,11 @@ TEST_F(BalancoQueriesTest, ColunasNaOrdemDoRelatorio) {
     Almoxarifados({});
     BalancoQueries& q = Rodar(Marco());
     EXPECT_EQ(Colunas(q.Qr_Relatorio),
-              (std::vector<std::string>{"NUMERO_CONTA", "DESCRICAO", "DESCRICAO_CONTA",
-                                        "DESCRICAO_CONTA_NUMERO_CONTA", "CODIGO_BANCO", "NOME_BANCO",
-                                        "VALOR_TOTAL", "SALDO_TOTAL_CONTA", "ORDEM", "SALDO_TOTAL"}));
-    EXPECT_EQ(Colunas(q.Qr_Estoque),
-              (std::vector<std::string>{"DESCRICAO", "DESCRICAO_CONTA", "VALOR", "ORDEM", "TOTAL_ATIVO",
-                                        "TOTAL_GERAL_ATIVO", "CONTA"}));
+              (std::vector<std::string>{"NUMERO_CONTA", "DESCRICAO", "DESCRICAO_CONTA", "DESCRICAO_CONTA_NUMERO_CONTA",
+                                        "CODIGO_BANCO", "NOME_BANCO", "VALOR_TOTAL", "SALDO_TOTAL_CONTA", "ORDEM",
+                                        "SALDO_TOTAL"}));
+    EXPECT_EQ(Colunas(q.Qr_Estoque), (std::vector<std::string>{"DESCRICAO", "DESCRICAO_CONTA", "VALOR", "ORDEM",
+                                                               "TOTAL_ATIVO", "TOTAL_GERAL_ATIVO", "CONTA"}));
     EXPECT_EQ(Colunas(q.Qr_Passivo),
               (std::vector<std::string>{"DESCRICAO", "DESCRICAO_CONTA", "VALOR", "ORDEM", "TOTAL_PASSIVO",
                                         "PREJUIZO_ACUMULADO", "DIFERENCA_BALANCO", "CONTA"}));
@@ -391,12 +395,15 @@ class BalancoResultadoTest : public BalancoQueriesTest, public ::testing::WithPa
 
 TEST_P(BalancoResultadoTest, PrejuizoEDiferenca) {
     const Resultado& c = GetParam();
-    Sql("tarbo_fin", "INSERT INTO ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO) VALUES (1);"
-                     "INSERT INTO TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_ESPECIE_TITULO, CODIGO_EMPRESA,"
-                     " CODIGO_EMPRESA_LOCAL, ORIGEM, DATA_EMISSAO, VALOR) VALUES (1, 1, 1, 10, 'F', " +
-                         Dia(5, 3) + ", " + std::to_string(c.ativo) + ");"
-                     "INSERT INTO TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, ORIGEM,"
-                     " DATA_EMISSAO, VALOR) VALUES (1, 1, 10, 'O', " + Dia(5, 3) + ", 100);");
+    Sql("tarbo_fin",
+        "INSERT INTO ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO) VALUES (1);"
+        "INSERT INTO TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_ESPECIE_TITULO, CODIGO_EMPRESA,"
+        " CODIGO_EMPRESA_LOCAL, ORIGEM, DATA_EMISSAO, VALOR) VALUES (1, 1, 1, 10, 'F', " +
+            Dia(5, 3) + ", " + std::to_string(c.ativo) +
+            ");"
+            "INSERT INTO TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, ORIGEM,"
+            " DATA_EMISSAO, VALOR) VALUES (1, 1, 10, 'O', " +
+            Dia(5, 3) + ", 100);");
     Conectar();
     Almoxarifados({});
     BalancoQueries& q = Rodar(Marco());
@@ -414,8 +421,8 @@ INSTANTIATE_TEST_SUITE_P(AtivoContraPassivo, BalancoResultadoTest,
 
 struct Falha {
     const char* nome;
-    const char* funcao;  // value of the FALHA flag
-    bool rodarAntes;     // a good run first, so that the later queries were open
+    const char* funcao;                // value of the FALHA flag
+    bool rodarAntes;                   // a good run first, so that the later queries were open
     bool relatorio, estoque, passivo;  // Active after the failed run
 };
 class BalancoFalhaTest : public BalancoQueriesTest, public ::testing::WithParamInterface<Falha> {};
@@ -471,13 +478,12 @@ TEST_P(BalancoFalhaTest, EstadoDasConsultas) {
         EXPECT_DOUBLE_EQ(Num(queries_->Qr_Relatorio, 0, "SALDO_TOTAL"), 10);
     }
 }
-INSTANTIATE_TEST_SUITE_P(
-    Cadeia, BalancoFalhaTest,
-    ::testing::Values(Falha{"relatorio_apos_execucao", "SALDO", true, false, true, true},
-                      Falha{"estoque_apos_execucao", "CUSTO", true, true, false, true},
-                      Falha{"passivo_apos_execucao", "ABERTO", true, true, true, false},
-                      Falha{"estoque_na_primeira", "CUSTO", false, true, false, false},
-                      Falha{"passivo_na_primeira", "ABERTO", false, true, true, false}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Cadeia, BalancoFalhaTest,
+                         ::testing::Values(Falha{"relatorio_apos_execucao", "SALDO", true, false, true, true},
+                                           Falha{"estoque_apos_execucao", "CUSTO", true, true, false, true},
+                                           Falha{"passivo_apos_execucao", "ABERTO", true, true, true, false},
+                                           Falha{"estoque_na_primeira", "CUSTO", false, true, false, false},
+                                           Falha{"passivo_na_primeira", "ABERTO", false, true, true, false}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

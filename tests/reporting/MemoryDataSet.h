@@ -15,8 +15,7 @@ public:
         std::string name;
         dbe::ColumnType type = dbe::ColumnType::String;
     };
-    explicit MemoryDataSet(std::vector<Column> columns, std::string name = "Q_Test")
-        : columns_(std::move(columns)) {
+    explicit MemoryDataSet(std::vector<Column> columns, std::string name = "Q_Test") : columns_(std::move(columns)) {
         Name = std::move(name);
     }
     void AddRow(std::vector<dbe::Value> row) { rows_.push_back(std::move(row)); }
@@ -28,7 +27,8 @@ protected:
 private:
     class Statement : public dbe::Statement {
     public:
-        Statement(std::vector<Column> c, std::vector<std::vector<dbe::Value>> r) : cols_(std::move(c)), rows_(std::move(r)) {}
+        Statement(std::vector<Column> c, std::vector<std::vector<dbe::Value>> r)
+            : cols_(std::move(c)), rows_(std::move(r)) {}
         const std::string& oracleText() const override { return text_; }
         std::vector<std::string> paramNames() const override { return {}; }
         void bind(const std::string&, const dbe::Value&) override {}

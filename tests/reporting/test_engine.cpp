@@ -95,7 +95,9 @@ TEST_F(EngineTest, HeaderAndFooterRepeatOnEveryPageAndTheBodyFlowsBetweenThem) {
 }
 
 TEST_F(EngineTest, DisplayFormatsUnderBrazilianSeparators) {
-    Source s({{"VALOR", dbe::ColumnType::Float}, {"CODIGO", dbe::ColumnType::Float}, {"TEXTO"},
+    Source s({{"VALOR", dbe::ColumnType::Float},
+              {"CODIGO", dbe::ColumnType::Float},
+              {"TEXTO"},
               {"DATA", dbe::ColumnType::DateTime}},
              "DS");
     s.data.AddRow({Num(1234.5), Num(1), Txt("7"), dbe::Value::DateIso("2024-03-05 10:20:00")});
@@ -140,8 +142,10 @@ TEST_F(EngineTest, TextWiderThanItsBoxIsCutAtTheEdgeItIsAlignedTo) {
     report.GenerateAll();
     const rpt::Page& page = *report.GetPage(0);
     const std::string left = One(page, "esq").text, right = One(page, "dir").text;
-    EXPECT_TRUE(left.size() < 26 && left.size() > 2 && std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ").starts_with(left)) << left;
-    EXPECT_TRUE(right.size() < 26 && right.size() > 2 && std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ").ends_with(right)) << right;
+    EXPECT_TRUE(left.size() < 26 && left.size() > 2 && std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ").starts_with(left))
+        << left;
+    EXPECT_TRUE(right.size() < 26 && right.size() > 2 && std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ").ends_with(right))
+        << right;
     // Fixed captions keep their whole text (labels widen with it).
     EXPECT_EQ(One(page, "rotulo").text, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
@@ -369,7 +373,8 @@ TEST_F(EngineTest, GroupsBreakOnTheirFieldWithHeaderAndFooterAndOutlineNodes) {
     const rpt::Page& p = *report.GetPage(0);
     std::vector<std::string> order;
     for (const DisplayItem& d : p.items) order.push_back(d.source + ":" + d.text);
-    EXPECT_EQ(order, (std::vector<std::string>{"cab:A", "nome:a1", "nome:a2", "rod:fim", "cab:B", "nome:b1", "rod:fim"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"cab:A", "nome:a1", "nome:a2", "rod:fim", "cab:B", "nome:b1", "rod:fim"}));
     const auto& page1 = *report.OutlineRoot()->children.at(0);
     ASSERT_EQ(page1.children.size(), 2u);
     EXPECT_EQ(page1.children[0]->title, "A");

@@ -77,7 +77,8 @@ TEST(LayoutTest, EachFaultNamesFileLineItemAndProperty) {
         {"unknown_property.rpt.xml", 3, "ppTitulo", "colour", "unknown property of <label>"},
         {"unknown_element.rpt.xml", 4, "pageHeader", "", "unknown element <textBox>"},
         {"duplicate_name.rpt.xml", 6, "PPEMPRESA", "name", "duplicate name (first used on line 3)"},
-        {"shift_unknown.rpt.xml", 4, "rgPassivo", "shiftRelativeTo", "'rgAtivo' is not an item of the same band or region"},
+        {"shift_unknown.rpt.xml", 4, "rgPassivo", "shiftRelativeTo",
+         "'rgAtivo' is not an item of the same band or region"},
         {"shift_cycle.rpt.xml", 3, "rgA", "shiftRelativeTo", "circular chain of shiftRelativeTo"},
         {"missing_pipeline.rpt.xml", 4, "ppValor", "pipeline", "no pipeline 'Nada'"},
         {"undeclared_field.rpt.xml", 8, "ppConta", "field", "'CONTA' is not a field of pipeline 'P'"},
@@ -86,7 +87,8 @@ TEST(LayoutTest, EachFaultNamesFileLineItemAndProperty) {
         {"bad_colour.rpt.xml", 3, "ppFundo", "brush", "'cinza' is not a colour"},
         {"no_room.rpt.xml", 1, "R", "marginTop", "margins, page header and page footer leave no room for the body"},
         {"duplicate_band.rpt.xml", 4, "detail", "type", "the report already has a detail band"},
-        {"opens_dataset.rpt.xml", 2, "P", "openDataSource", "pipelines never open their datasets; the window opens them"},
+        {"opens_dataset.rpt.xml", 2, "P", "openDataSource",
+         "pipelines never open their datasets; the window opens them"},
         {"bad_choice.rpt.xml", 3, "ppValor", "alignment", "'justify' is not one of left, right, center"},
         {"no_main_pipeline.rpt.xml", 1, "R", "mainPipeline", "no pipeline 'Q_Relatorio'"},
     };
@@ -110,8 +112,9 @@ TEST(LayoutTest, EachFaultNamesFileLineItemAndProperty) {
 TEST(LayoutTest, MessageReadsFileLineColumnItemPropertyReason) {
     rpt::Report r;
     try {
-        r.LoadLayoutText("<report>\n  <band type=\"detail\">\n    <label name=\"x\" width=\"-1\"/>\n  </band>\n</report>",
-                         "mem.rpt.xml");
+        r.LoadLayoutText(
+            "<report>\n  <band type=\"detail\">\n    <label name=\"x\" width=\"-1\"/>\n  </band>\n</report>",
+            "mem.rpt.xml");
         FAIL();
     } catch (const rpt::LayoutError& e) {
         EXPECT_STREQ(e.what(), "mem.rpt.xml:3:21: x.width: '-1' is below 0");

@@ -126,7 +126,8 @@ TEST_F(ListingTest, PdfFileHoldsTheLinesEmbeddedFontSubsetsPageSizeAndBookmarks)
 
     Tool("qpdf", {"--check", File("listagem.pdf")});
     const std::string info = Tool("pdfinfo", {File("listagem.pdf")});
-    EXPECT_TRUE(QRegularExpression(QString("Pages:\\s+%1\n").arg(pages)).match(QString::fromStdString(info)).hasMatch()) << info;
+    EXPECT_TRUE(QRegularExpression(QString("Pages:\\s+%1\n").arg(pages)).match(QString::fromStdString(info)).hasMatch())
+        << info;
     const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(QString::fromStdString(info));
     ASSERT_TRUE(size.hasMatch()) << info;
     EXPECT_NEAR(size.captured(1).toDouble(), 210.079 / 25.4 * 72, 1);
@@ -142,18 +143,19 @@ TEST_F(ListingTest, PdfFileHoldsTheLinesEmbeddedFontSubsetsPageSizeAndBookmarks)
     }
 
     const QString text = QString::fromStdString(Tool("pdftotext", {"-layout", File("listagem.pdf"), "-"}));
-    for (const char* re : {R"(Relação Inconsistências Contabilização)", R"(Empresa:\s+EMPRESA TESTE LTDA)",
-                           R"(Período:\s+05/03/2024 a 05/03/2024)",
-                           R"(Empresa\s+Data\s+Chave\s+Espécie\s+Documento\s+Descrição)",
-                           R"(\n\s*1\s+05/03/2024\s+1001\s+LANCAMENTO\s+DOC-1\s+Conta contábil não encontrada para o lançamento 1\.)",
-                           R"(Tarbo - Sistemas Corporativos - RB\s+Emissão:\s+\d\d/\d\d/\d{4}\s+Pag\.:\s+1\n)"}) {
+    for (const char* re :
+         {R"(Relação Inconsistências Contabilização)", R"(Empresa:\s+EMPRESA TESTE LTDA)",
+          R"(Período:\s+05/03/2024 a 05/03/2024)", R"(Empresa\s+Data\s+Chave\s+Espécie\s+Documento\s+Descrição)",
+          R"(\n\s*1\s+05/03/2024\s+1001\s+LANCAMENTO\s+DOC-1\s+Conta contábil não encontrada para o lançamento 1\.)",
+          R"(Tarbo - Sistemas Corporativos - RB\s+Emissão:\s+\d\d/\d\d/\d{4}\s+Pag\.:\s+1\n)"}) {
         EXPECT_TRUE(QRegularExpression(QString::fromUtf8(re)).match(text).hasMatch()) << re;
     }
     EXPECT_TRUE(QRegularExpression(QString("Pag\\.:\\s+%1\n").arg(pages)).match(text).hasMatch());
     EXPECT_TRUE(text.contains(QStringLiteral("DOC-150")));
 
     // Bookmarks, as another reader sees them: the report, then one per page.
-    const QString xml = QString::fromStdString(Tool("pdftohtml", {"-xml", "-stdout", "-i", "-q", File("listagem.pdf")}));
+    const QString xml =
+        QString::fromStdString(Tool("pdftohtml", {"-xml", "-stdout", "-i", "-q", File("listagem.pdf")}));
     EXPECT_TRUE(xml.contains(QStringLiteral("<outline>")));
     EXPECT_TRUE(xml.contains(QStringLiteral(">Report</item>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<item page=\"1\">Página 1</item>")));
@@ -202,12 +204,15 @@ TEST_F(ListingTest, PrinterGoesThroughThePrintDialogAndPrintsToAFile) {
     EXPECT_TRUE(report.Print());
     EXPECT_EQ(runs, 1);
     Tool("qpdf", {"--check", File("impresso.pdf")});
-    EXPECT_TRUE(QRegularExpression("Pages:\\s+2\n").match(QString::fromStdString(Tool("pdfinfo", {File("impresso.pdf")}))).hasMatch());
+    EXPECT_TRUE(QRegularExpression("Pages:\\s+2\n")
+                    .match(QString::fromStdString(Tool("pdfinfo", {File("impresso.pdf")})))
+                    .hasMatch());
     const QString text = QString::fromStdString(Tool("pdftotext", {"-layout", File("impresso.pdf"), "-"}));
     EXPECT_TRUE(QRegularExpression("Pag\\.:\\s+2\n").match(text).hasMatch());
     EXPECT_TRUE(QRegularExpression("Pag\\.:\\s+3\n").match(text).hasMatch());
     EXPECT_FALSE(QRegularExpression("Pag\\.:\\s+1\n").match(text).hasMatch());
-    const QString xml = QString::fromStdString(Tool("pdftohtml", {"-xml", "-stdout", "-i", "-q", File("impresso.pdf")}));
+    const QString xml =
+        QString::fromStdString(Tool("pdftohtml", {"-xml", "-stdout", "-i", "-q", File("impresso.pdf")}));
     EXPECT_TRUE(xml.contains(QStringLiteral("<item page=\"1\">Página 2</item>"))) << xml.toStdString();
     EXPECT_FALSE(xml.contains(QStringLiteral("Página 1<")));
     // Printing to a file not allowed: the dialog does not offer it.
@@ -226,7 +231,8 @@ TEST_F(ListingTest, PdfDeviceWithoutAFileNameOrWithAnUnwritableOneFails) {
     report.TextFileName = File("nao/existe/relatorio.pdf").toStdString();
     EXPECT_THROW(report.Print(), core::Exception);
     EXPECT_EQ(rpt::Report::ExpandFileName("($MyDocuments)\\Report.pdf"),
-              QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Report.pdf").toStdString());
+              QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Report.pdf")
+                  .toStdString());
 }
 
 // The balance sheet's kind of page on landscape paper: the logo stretched to its box, the
@@ -288,13 +294,15 @@ TEST_F(ListingTest, PdfFileDrawsThePageAsThePainterDoesWithItsImageFontsAndBookm
     const QStringList fonts = QString::fromStdString(Tool("pdffonts", {pdf})).split('\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_EQ(fonts.size(), 2) << fonts.join('\n').toStdString();
     for (const char* face : {"LiberationSans", "LiberationSans-Bold"})
-        EXPECT_EQ(fonts.filter(QRegularExpression(QString(R"(^[A-Z]{6}\+%1\s+CID TrueType\s+Identity-H\s+yes\s+yes\s+yes\s)")
-                                                      .arg(face)))
+        EXPECT_EQ(fonts
+                      .filter(QRegularExpression(
+                          QString(R"(^[A-Z]{6}\+%1\s+CID TrueType\s+Identity-H\s+yes\s+yes\s+yes\s)").arg(face)))
                       .size(),
                   1)
             << face;
     // The logo on both pages is one image in the file.
-    const QStringList images = QString::fromStdString(Tool("pdfimages", {"-list", pdf})).split('\n', Qt::SkipEmptyParts).mid(2);
+    const QStringList images =
+        QString::fromStdString(Tool("pdfimages", {"-list", pdf})).split('\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_EQ(images.size(), 2);
     const QStringList first = images[0].simplified().split(' '), second = images[1].simplified().split(' ');
     EXPECT_EQ(first.mid(2, 4), (QStringList{"image", "100", "50", "rgb"}));
@@ -304,12 +312,13 @@ TEST_F(ListingTest, PdfFileDrawsThePageAsThePainterDoesWithItsImageFontsAndBookm
     for (const char* s : {"CTB004", "Conta 1\n", "Conta 40\n"}) EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
     // Bookmarks: the report, its pages; the group under page 1 and the sub-report under the group.
     const QString xml = QString::fromStdString(Tool("pdftohtml", {"-xml", "-stdout", "-i", "-q", pdf}));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(
-                                       R"(<item page="1">Balanço Teste</item>\s*<outline>\s*<item page="1">Página 1</item>\s*)"
-                                       R"(<outline>\s*<item page="1">Grupo Único</item>\s*<outline>\s*)"
-                                       R"(<item page="1">Ativo</item>\s*</outline>\s*</outline>\s*<item page="2">Página 2</item>)"))
-                    .match(xml)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral(R"(<item page="1">Balanço Teste</item>\s*<outline>\s*<item page="1">Página 1</item>\s*)"
+                           R"(<outline>\s*<item page="1">Grupo Único</item>\s*<outline>\s*)"
+                           R"(<item page="1">Ativo</item>\s*</outline>\s*</outline>\s*<item page="2">Página 2</item>)"))
+            .match(xml)
+            .hasMatch())
         << xml.toStdString();
 
     // Page 1 as poppler renders the file and as the painter draws the page on an image, both
@@ -328,7 +337,9 @@ TEST_F(ListingTest, PdfFileDrawsThePageAsThePainterDoesWithItsImageFontsAndBookm
         QPainter painter(&painted);
         rpt::PagePainter::Paint(*report.GetPage(0), painter);
     }
-    auto px = [&](const QImage& img, double xmm, double ymm) { return img.pixelColor(int(xmm / 25.4 * 96), int(ymm / 25.4 * 96)); };
+    auto px = [&](const QImage& img, double xmm, double ymm) {
+        return img.pixelColor(int(xmm / 25.4 * 96), int(ymm / 25.4 * 96));
+    };
     EXPECT_EQ(px(rendered, 20, 10), QColor(200, 0, 0));
     EXPECT_EQ(px(rendered, 173.5, 24.5), QColor(201, 201, 201));
     EXPECT_EQ(px(rendered, 101, 33.5), QColor(255, 255, 0));
@@ -374,13 +385,14 @@ TEST_F(ListingTest, PdfFileDrawsTheTextOfAFontThatMayNotBeEmbeddedAsOutlines) {
     ASSERT_GE(id, 0);
     ASSERT_TRUE(QFontDatabase::applicationFontFamilies(id).contains("Restrictio Sans"));
 
-    report.LoadLayoutText(R"(<report name="R" mainPipeline="" marginTop="0" marginLeft="0" marginRight="0" marginBottom="0">
+    report.LoadLayoutText(
+        R"(<report name="R" mainPipeline="" marginTop="0" marginLeft="0" marginRight="0" marginBottom="0">
       <band type="title" height="20">
         <label name="lbRestrita" left="10" top="5" width="80" height="10" caption="LICENCA" font="Restrictio Sans"
                fontSize="24"/>
         <label name="lbLivre" left="100" top="5" width="80" height="10" caption="visível" fontSize="24"/>
       </band></report>)",
-                          "licenca.rpt.xml");
+        "licenca.rpt.xml");
     const QString pdf = File("licenca.pdf");
     report.DeviceType = rpt::dtPDFFile;
     report.TextFileName = pdf.toStdString();

@@ -65,8 +65,9 @@ protected:
     }
     // An inconsistency found by this session's accounting, pending until recorded.
     void Registra(int chave, const std::string& especie, const std::string& descricao) {
-        auto q = Sql("BEGIN TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, :chave, :especie, "
-                     "'NF ' || :chave, :descricao); END;");
+        auto q =
+            Sql("BEGIN TARBO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, SYSDATE, :chave, :especie, "
+                "'NF ' || :chave, :descricao); END;");
         q->ParamByName("chave").SetInteger(chave);
         q->ParamByName("especie").SetString(especie);
         q->ParamByName("descricao").SetString(descricao);
@@ -101,20 +102,22 @@ TEST_F(ErroTest, ShowsTheDatabasesTextAndCopiesBothTextsLineByLine) {
     const std::string raw = "ORA-00001: unique constraint (TARBO.PK_X) violated";
     std::vector<std::string> memo;
     int result = ui::mrNone;
-    const auto shown = Modais([&] { Falha(raw); }, [&](ui::Form& f) {
-        auto& erro = dynamic_cast<TF_Erro&>(f);
-        memo = erro.Memo1->Lines();
-        EXPECT_TRUE(ui::RenderToPng(&f, Output("session_erro.png")));
-        erro.Copiarinformaestcnicas1->Click();
-        // The memo has the focus when the window comes up, and Enter closes it.
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        ASSERT_EQ(QApplication::focusWidget(), erro.Memo1);
-        QTest::keyClick(erro.Memo1, Qt::Key_Return);
-        result = f.ModalResult();
-    });
+    const auto shown = Modais([&] { Falha(raw); },
+                              [&](ui::Form& f) {
+                                  auto& erro = dynamic_cast<TF_Erro&>(f);
+                                  memo = erro.Memo1->Lines();
+                                  EXPECT_TRUE(ui::RenderToPng(&f, Output("session_erro.png")));
+                                  erro.Copiarinformaestcnicas1->Click();
+                                  // The memo has the focus when the window comes up, and Enter closes it.
+                                  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+                                  ASSERT_EQ(QApplication::focusWidget(), erro.Memo1);
+                                  QTest::keyClick(erro.Memo1, Qt::Key_Return);
+                                  result = f.ModalResult();
+                              });
     EXPECT_EQ(shown, std::vector<std::string>{"F_Erro"});
     EXPECT_EQ(result, ui::mrOk);
-    EXPECT_EQ(memo, (std::vector<std::string>{"Já existe um registro com esta chave.", "Verifique os dados informados."}));
+    EXPECT_EQ(memo,
+              (std::vector<std::string>{"Já existe um registro com esta chave.", "Verifique os dados informados."}));
     EXPECT_EQ(F_Erro->sMensagemTecnica, raw);
     EXPECT_EQ(ui::Clipboard::GetText(),
               "****** Mensagem Exibida ******\r\n"
@@ -125,8 +128,7 @@ TEST_F(ErroTest, ShowsTheDatabasesTextAndCopiesBothTextsLineByLine) {
                   raw + "\r\n");
 
     // A message the database does not know comes back as it is.
-    Modais([&] { Falha("Campo 'X' não encontrado"); },
-           [&](ui::Form&) { memo = F_Erro->Memo1->Lines(); });
+    Modais([&] { Falha("Campo 'X' não encontrado"); }, [&](ui::Form&) { memo = F_Erro->Memo1->Lines(); });
     EXPECT_EQ(memo, std::vector<std::string>{"Campo 'X' não encontrado"});
 }
 
@@ -146,12 +148,13 @@ TEST_F(ErroTest, TheMarkerInCapitalsTakesTheListingPath) {
         const std::string memoBefore = F_Erro->Memo1->Text();
         std::string footer;
         int rows = 0;
-        const auto shown = Modais([&] { Falha(c.message); }, [&](ui::Form& f) {
-            if (auto* lista = dynamic_cast<TF_ProcessarContabilizacaoInconsistencia*>(&f)) {
-                footer = lista->cxGrid1DBTableView1->FooterText();
-                rows = lista->Q_Inconsistencia.RecordCount();
-            }
-        });
+        const auto shown = Modais([&] { Falha(c.message); },
+                                  [&](ui::Form& f) {
+                                      if (auto* lista = dynamic_cast<TF_ProcessarContabilizacaoInconsistencia*>(&f)) {
+                                          footer = lista->cxGrid1DBTableView1->FooterText();
+                                          rows = lista->Q_Inconsistencia.RecordCount();
+                                      }
+                                  });
         EXPECT_EQ(shown, c.windows);
         if (c.windows[0] == "F_Erro") {
             // Not the marker: the pending rows stay for a later accounting.
@@ -220,9 +223,11 @@ TEST_F(ErroTest, ListingShowsTheRecordedRowsInOrderWithTheirCount) {
     const std::string longo(300, 'x');
     dbe::catalog::Exec(erp_.dir, "tarbo_fis",
                        "INSERT INTO INCONSISTENCIA_CONTABILIZACAO VALUES "
-                       "(1, '2024-03-05 00:00:00', 30, 'TITULO RECEBER', 'NF 30', '" + longo + "'),"
-                       "(2, '2024-03-04 00:00:00', 20, 'TITULO PAGAR', 'NF 20', 'Conta contábil inexistente'),"
-                       "(1, '2024-03-05 00:00:00', 10, 'CONTA CORRENTE', '12345-6', 'Sem conta contábil');");
+                       "(1, '2024-03-05 00:00:00', 30, 'TITULO RECEBER', 'NF 30', '" +
+                           longo +
+                           "'),"
+                           "(2, '2024-03-04 00:00:00', 20, 'TITULO PAGAR', 'NF 20', 'Conta contábil inexistente'),"
+                           "(1, '2024-03-05 00:00:00', 10, 'CONTA CORRENTE', '12345-6', 'Sem conta contábil');");
     auto* w = new TF_ProcessarContabilizacaoInconsistencia(nullptr);
     ASSERT_TRUE(w->Q_Inconsistencia.Active()) << "opened with the window";
     EXPECT_EQ(w->Caption(), "Inconsistências Contábeis");
@@ -233,8 +238,8 @@ TEST_F(ErroTest, ListingShowsTheRecordedRowsInOrderWithTheirCount) {
     EXPECT_EQ(w->sPeriodoContabil.substr(0, 10), core::DateToStr(GetDataServidor()));
 
     auto& grid = *w->cxGrid1DBTableView1;
-    const std::vector<std::pair<std::string, int>> columns = {
-        {"Empresa", 76}, {"Data", 74}, {"Chave", 69}, {"Espécie", 126}, {"Documento", 146}, {"Descrição", -1}};
+    const std::vector<std::pair<std::string, int>> columns = {{"Empresa", 76},  {"Data", 74},       {"Chave", 69},
+                                                              {"Espécie", 126}, {"Documento", 146}, {"Descrição", -1}};
     ASSERT_EQ(grid.Columns().size(), columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
         EXPECT_EQ(grid.Columns()[i].Caption, columns[i].first);

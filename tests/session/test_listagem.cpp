@@ -25,7 +25,8 @@ namespace {
 // 40 numbered words, "palavra01 ... palavra40": 399 characters.
 std::string Longa() {
     std::string d;
-    for (int i = 1; i <= 40; ++i) d += (i > 1 ? " palavra" : "palavra") + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    for (int i = 1; i <= 40; ++i)
+        d += (i > 1 ? " palavra" : "palavra") + std::string(i < 10 ? "0" : "") + std::to_string(i);
     return d;
 }
 
@@ -39,9 +40,11 @@ protected:
         module_ = std::make_unique<TDataModule_Library>(nullptr, SettingsFor(erp_));
         dbe::catalog::Exec(erp_.dir, "tarbo_fis",
                            "INSERT INTO INCONSISTENCIA_CONTABILIZACAO VALUES "
-                           "(1, '2024-03-05 00:00:00', 30, 'TITULO RECEBER', 'NF 30', '" + Longa() + "'),"
-                           "(2, '2024-03-04 00:00:00', 20, 'TITULO PAGAR', 'NF 20', 'Conta contábil inexistente'),"
-                           "(1, '2024-03-05 00:00:00', 10, 'CONTA CORRENTE', '12345-6', 'Sem conta contábil');");
+                           "(1, '2024-03-05 00:00:00', 30, 'TITULO RECEBER', 'NF 30', '" +
+                               Longa() +
+                               "'),"
+                               "(2, '2024-03-04 00:00:00', 20, 'TITULO PAGAR', 'NF 20', 'Conta contábil inexistente'),"
+                               "(1, '2024-03-05 00:00:00', 10, 'CONTA CORRENTE', '12345-6', 'Sem conta contábil');");
         dir_ = QDir::temp().filePath(QString("listagem_%1").arg(QCoreApplication::applicationPid()));
         QDir().mkpath(dir_);
     }
@@ -94,7 +97,8 @@ TEST_F(ListagemTest, PdfHoldsTheHeaderTheRowsAndTheWholeDescription) {
                            R"(\n\s*1\s+05/03/2024\s+10\s+CONTA CORRENTE\s+12345-6\s+Sem conta contábil\n)",
                            R"(\n\s*1\s+05/03/2024\s+30\s+TITULO RECEBER\s+NF 30\s+palavra01 palavra02)",
                            R"(Tarbo - Sistemas Corporativos - RB\s+Emissão:\s+\d\d/\d\d/\d{4}\s+Pag\.:\s+1\n)"})
-        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(re)).match(text).hasMatch()) << re << "\n" << text.toStdString();
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(re)).match(text).hasMatch()) << re << "\n"
+                                                                                      << text.toStdString();
     // Printed whole, over several lines.
     EXPECT_TRUE(SemEspacos(text).contains(SemEspacos(QString::fromStdString(Longa()))));
 

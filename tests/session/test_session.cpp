@@ -135,8 +135,8 @@ TEST_F(SessionTest, ServerClock) {
 }
 
 TEST_F(SessionTest, ClausulaInChoosesTheColumnByVariantType) {
-    using core::VarType;
     using core::Variant;
+    using core::VarType;
     const core::TDateTime when = core::EncodeDate(2024, 3, 5) + core::EncodeTime(10, 20, 30);
     struct Case {
         Variant value;
@@ -161,19 +161,27 @@ TEST_F(SessionTest, ClausulaInChoosesTheColumnByVariantType) {
         q->Open();
         ASSERT_EQ(q->RecordCount(), 1) << c.column;
         for (const char* col : {"NUMERO", "DATA", "CARACTER"}) {
-            if (std::string(col) == c.column) EXPECT_EQ(q->FieldByName(col).AsString(), c.expected) << col;
-            else EXPECT_TRUE(q->FieldByName(col).IsNull()) << c.column << " also wrote " << col;
+            if (std::string(col) == c.column)
+                EXPECT_EQ(q->FieldByName(col).AsString(), c.expected) << col;
+            else
+                EXPECT_TRUE(q->FieldByName(col).IsNull()) << c.column << " also wrote " << col;
         }
     }
 }
 
 TEST_F(SessionTest, ClausulaInRefusesOtherTypesAndWritesNothing) {
-    using core::VarType;
     using core::Variant;
+    using core::VarType;
     ClearClausulaIn(3);
-    const Variant refused[] = {Variant(), Variant::Null(), Variant::OfString("x", VarType::OleStr), Variant(true),
-                               Variant::Of(VarType::ShortInt, 1), Variant::Of(VarType::Word, 1),
-                               Variant::Of(VarType::LongWord, 1), Variant(int64_t{1}), Variant::Of(VarType::UInt64, 1)};
+    const Variant refused[] = {Variant(),
+                               Variant::Null(),
+                               Variant::OfString("x", VarType::OleStr),
+                               Variant(true),
+                               Variant::Of(VarType::ShortInt, 1),
+                               Variant::Of(VarType::Word, 1),
+                               Variant::Of(VarType::LongWord, 1),
+                               Variant(int64_t{1}),
+                               Variant::Of(VarType::UInt64, 1)};
     for (const Variant& v : refused) {
         try {
             AddClausulaIn(3, v);
@@ -209,7 +217,7 @@ TEST_F(SessionTest, ReadParametrosBDE) {
     };
     add("*BDE*SERVER NAME", "/srv/erp", 2);
     add("*BDE*USER NAME", "CONTADOR", 1);
-    add("*BDE*X*BDE*", "", 3);  // null value, "*BDE*" twice
+    add("*BDE*X*BDE*", "", 3);     // null value, "*BDE*" twice
     add("*bde*LANGUAGE", "3", 0);  // the test is case-sensitive
     add("OUTRO", "fica", 4);
     ReadParametrosBDE(text);
@@ -322,8 +330,8 @@ protected:
         chmod(p.c_str(), mode);
         return p;
     }
-    static constexpr const char* kVars[] = {"BALANCO_SERVER_NAME", "BALANCO_USER_NAME", "BALANCO_PASSWORD",
-                                            "BALANCO_ROLE_NAME", "BALANCO_ROLE_PASSWORD", "BALANCO_CONFIG",
+    static constexpr const char* kVars[] = {"BALANCO_SERVER_NAME", "BALANCO_USER_NAME",     "BALANCO_PASSWORD",
+                                            "BALANCO_ROLE_NAME",   "BALANCO_ROLE_PASSWORD", "BALANCO_CONFIG",
                                             "XDG_CONFIG_HOME"};
     support::TempDir tmp_{"balanco_settings"};
     std::filesystem::path dir_ = tmp_.path();

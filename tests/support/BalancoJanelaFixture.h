@@ -26,9 +26,11 @@ struct BalancoJanelaFixture {
         const std::string logo = erpdb::MakeLogoBmp("CL", {0, 80, 160}, 40, 16);
         dbe::catalog::Exec(dir, "tarbo_fis",
                            "INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES "
-                           "(1, 'Comércio Ltda', x'" + ErpSessionFixture::Hex(logo) + "'),"
-                           "(2, 'Indústria Sem Logo S/A', NULL),"
-                           "(3, 'Empresa Alheia', NULL);");
+                           "(1, 'Comércio Ltda', x'" +
+                               ErpSessionFixture::Hex(logo) +
+                               "'),"
+                               "(2, 'Indústria Sem Logo S/A', NULL),"
+                               "(3, 'Empresa Alheia', NULL);");
         if (dados) {
             balanco_dados::Carregar(dir);
         } else {
@@ -49,6 +51,7 @@ struct BalancoJanelaFixture {
     BalancoJanelaFixture(const BalancoJanelaFixture&) = delete;
     BalancoJanelaFixture& operator=(const BalancoJanelaFixture&) = delete;
 
-    std::string LoginText() const { return "SERVER NAME=" + dir + "\nUSER NAME=" + user + "\nPASSWORD=" + password + "\n"; }
-
+    std::string LoginText() const {
+        return "SERVER NAME=" + dir + "\nUSER NAME=" + user + "\nPASSWORD=" + password + "\n";
+    }
 };

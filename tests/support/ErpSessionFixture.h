@@ -34,8 +34,10 @@ struct ErpSessionFixture {
         const std::string logo = erpdb::MakeLogoBmp("CL", {0, 80, 160}, 40, 16);
         dbe::catalog::Exec(dir, "tarbo_fis",
                            "INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES "
-                           "(1, 'Comércio Ltda', x'" + Hex(logo) + "'),"
-                           "(2, 'Indústria Sem Logo S/A', NULL);");
+                           "(1, 'Comércio Ltda', x'" +
+                               Hex(logo) +
+                               "'),"
+                               "(2, 'Indústria Sem Logo S/A', NULL);");
         // The tests' log table TARBO.T_LOG (LogSessionPreparation's, or one of their own):
         // read by the user, written by routines of any schema (which run with their owner's
         // privileges). Granted up front: grants are read when a session logs in.
@@ -45,7 +47,9 @@ struct ErpSessionFixture {
     }
 
     // "NAME=VALUE" lines of an own login to this database.
-    std::string LoginText() const { return "SERVER NAME=" + Server() + "\nUSER NAME=" + user + "\nPASSWORD=" + password + "\n"; }
+    std::string LoginText() const {
+        return "SERVER NAME=" + Server() + "\nUSER NAME=" + user + "\nPASSWORD=" + password + "\n";
+    }
 
     // The server name of this database on the suite's backend (the folder, or its copy on PostgreSQL).
     std::string Server() const { return testsupport::ServerFor(dir, {{user, password}}); }

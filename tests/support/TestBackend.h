@@ -20,8 +20,9 @@ namespace testsupport {
 inline std::string AdminServer() {
     const char* s = std::getenv("ERPDB_TEST_SERVER");
     if (!s || !*s)
-        throw std::runtime_error("no PostgreSQL server: ERPDB_TEST_SERVER is not set (run the test through "
-                                 "scripts/with-postgres, which starts a throwaway cluster; ./test does)");
+        throw std::runtime_error(
+            "no PostgreSQL server: ERPDB_TEST_SERVER is not set (run the test through "
+            "scripts/with-postgres, which starts a throwaway cluster; ./test does)");
     return s;
 }
 

@@ -93,9 +93,8 @@ TEST_F(Ui, ClickHandlerErrorsGoThroughTheDispatcher) {
     EXPECT_EQ(dialogs.Count(), 0);
 
     // An error inside the handler is shown in the default box and goes no further.
-    Application::Instance().SetOnException([](QObject*, const std::exception&) {
-        throw core::Exception("mensagem_erro failed");
-    });
+    Application::Instance().SetOnException(
+        [](QObject*, const std::exception&) { throw core::Exception("mensagem_erro failed"); });
     f.button->OnClick = [](QObject*) { throw std::runtime_error("first"); };
     EXPECT_NO_THROW(QTest::mouseClick(f.button, Qt::LeftButton));
     ASSERT_EQ(dialogs.Count(), 1);
@@ -211,8 +210,10 @@ TEST_F(Ui, KeyPreviewSeesKeysFirstAndCanSwallowOrChangeThem) {
     f.form->OnKeyPress = [&](QObject* sender, char16_t& key) {
         EXPECT_EQ(sender, f.edit1);
         order.push_back("form press");
-        if (key == u'x') key = 0;       // swallowed
-        else if (key == u'a') key = u'b';  // changed
+        if (key == u'x')
+            key = 0;  // swallowed
+        else if (key == u'a')
+            key = u'b';  // changed
     };
     f.edit1->OnKeyPress = [&](QObject*, char16_t&) { order.push_back("edit press"); };
     QTest::keyClick(f.edit1, 'a');
@@ -262,7 +263,10 @@ TEST_F(Ui, ActiveControlNoneRunsTheExitHandling) {
     EXPECT_EQ(f.form->ActiveControl(), nullptr);
     // Moving on with Tab is an exit too; an error in the exit handler does not stop it.
     DialogRecorder dialogs;
-    f.edit1->OnExit = [&](QObject*) { ++exits; throw core::Exception("invalid"); };
+    f.edit1->OnExit = [&](QObject*) {
+        ++exits;
+        throw core::Exception("invalid");
+    };
     f.edit1->setFocus();
     QTest::keyClick(f.edit1, Qt::Key_Tab);
     EXPECT_EQ(exits, 2);
@@ -432,7 +436,8 @@ TEST_F(Ui, ALaterDefinitionChangesComponentsByName) {
             <widget class="ui::SpeedButton" name="B_Sair"><property name="Hint"><string>Fechar a tela</string></property></widget>
             <widget class="ui::SpeedButton" name="B_Localiza"><property name="Caption"><string>&amp;Localizar</string></property></widget>
           </widget>
-        </widget></widget></ui>)", "derived.ui");
+        </widget></widget></ui>)",
+                         "derived.ui");
     EXPECT_EQ(form.Name(), "F_Derived");
     EXPECT_EQ(form.Caption(), "Derivada");
     EXPECT_EQ(form.Get<SpeedButton>("B_Sair").Hint(), "Fechar a tela");
@@ -497,13 +502,15 @@ TEST_F(Ui, DefinitionFaultsNameTheFileAndLine) {
          "<ui>\n<widget class=\"Form\" name=\"F\">\n<widget class=\"Edit\" name=\"E\">\n"
          "<property name=\"Cor\"><string>x</string></property></widget></widget></ui>",
          "bad.ui:4: E.Cor: unknown property"},
-        {"unknown class", "<ui>\n<widget class=\"Form\" name=\"F\">\n<widget class=\"Gadget\" name=\"G\"/></widget></ui>",
+        {"unknown class",
+         "<ui>\n<widget class=\"Form\" name=\"F\">\n<widget class=\"Gadget\" name=\"G\"/></widget></ui>",
          "bad.ui:3: unknown class 'Gadget' of G"},
         {"not xml", "<ui><widget", "bad.ui:1: "},
         {"layout", "<ui>\n<widget class=\"Form\" name=\"F\">\n<layout class=\"QVBoxLayout\"/></widget></ui>",
          "bad.ui:3: layouts are not supported"},
         {"missing menu",
-         "<ui>\n<widget class=\"Form\" name=\"F\">\n<property name=\"PopupMenu\"><cstring>P</cstring></property></widget></ui>",
+         "<ui>\n<widget class=\"Form\" name=\"F\">\n<property "
+         "name=\"PopupMenu\"><cstring>P</cstring></property></widget></ui>",
          "bad.ui:3: component 'P' not found"},
     };
     for (const auto& c : cases) {
@@ -569,7 +576,10 @@ TEST_F(Ui, CheckBoxClickRunsOnClickUnlessSetSilently) {
 
 TEST_F(Ui, MemoAddLineFollowsItsLines) {
     SmallForm f;
-    struct Caso { const char* antes; std::vector<std::string> depois; };
+    struct Caso {
+        const char* antes;
+        std::vector<std::string> depois;
+    };
     const Caso casos[] = {{"", {"7"}}, {"3", {"3", "7"}}, {"3\n", {"3", "7"}}, {"3\n\n", {"3", "", "7"}}};
     for (const Caso& c : casos) {
         auto* memo = new Memo(f.form);

@@ -40,9 +40,7 @@ public:
     int columnCount() const override { return 5; }
     const std::string& columnName(int i) const override { return names_[static_cast<size_t>(i)]; }
     dbe::ColumnType columnType(int i) const override {
-        return i == 1 || i == 3 ? dbe::ColumnType::String
-               : i == 0         ? dbe::ColumnType::Integer
-                                : dbe::ColumnType::Float;
+        return i == 1 || i == 3 ? dbe::ColumnType::String : i == 0 ? dbe::ColumnType::Integer : dbe::ColumnType::Float;
     }
     dbe::Value column(int i) const override {
         switch (i) {
@@ -173,8 +171,12 @@ TEST(DataControls, GridTableViewEditsTheCacheColoursCellsAndSumsInTheFooter) {
     EXPECT_EQ(ds.CellText(2, selField), "0");
 
     view->setCurrentIndex(view->model()->index(0, 1));
-    auto fg = [&](int row) { return view->model()->data(view->model()->index(row, 1), Qt::ForegroundRole).value<QColor>(); };
-    auto bg = [&](int row) { return view->model()->data(view->model()->index(row, 1), Qt::BackgroundRole).value<QColor>(); };
+    auto fg = [&](int row) {
+        return view->model()->data(view->model()->index(row, 1), Qt::ForegroundRole).value<QColor>();
+    };
+    auto bg = [&](int row) {
+        return view->model()->data(view->model()->index(row, 1), Qt::BackgroundRole).value<QColor>();
+    };
     EXPECT_EQ(fg(0), QColor(Qt::white));
     EXPECT_EQ(bg(0), QColor(10, 36, 106));
     EXPECT_EQ(fg(1), QColor(Qt::red));    // ATIVO 0
@@ -197,7 +199,8 @@ TEST(DataControls, GridColumnsDeclaredInADefinitionBindWhenTheirFieldChanges) {
           <property name="MinWidth"><number>50</number></property>
           <property name="HeaderAlignment"><enum>taCenter</enum></property>
         </widget>
-      </widget></widget></ui>)", "grade.ui");
+      </widget></widget></ui>)",
+                         "grade.ui");
     auto& view = form.Get<GridTableView>("View1");
     ASSERT_EQ(view.Columns().size(), 2u);
     EXPECT_TRUE(view.Columns()[0].CheckBox);
@@ -210,7 +213,9 @@ TEST(DataControls, GridColumnsDeclaredInADefinitionBindWhenTheirFieldChanges) {
     EXPECT_EQ(view.Columns()[1].fieldIndex, 1);
     EXPECT_EQ(view.model()->data(view.model()->index(0, 1)).toString(), " <Todas>");
     EXPECT_THROW(FormLoader::LoadText(form, R"(<ui version="4.0"><widget class="ui::Form" name="F_Grade">
-      <widget class="GridColumn" name="solta"/></widget></ui>)", "solta.ui"), core::Exception);
+      <widget class="GridColumn" name="solta"/></widget></ui>)",
+                                      "solta.ui"),
+                 core::Exception);
 }
 
 TEST(DataControls, LookupComboSelectsByKeyAndMovesTheListDataSet) {

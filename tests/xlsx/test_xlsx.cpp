@@ -72,9 +72,9 @@ TEST_F(XlsxTest, CellsAreWrittenByTypeAndReadBackAsSuch) {
     s.WriteDateTime(2, 1, core::EncodeDate(1900, 1, 1));   // before the spreadsheets'
     s.WriteDateTime(3, 1, core::EncodeDate(1900, 2, 28));  // phantom 29/02/1900
     s.WriteDateTime(4, 1, core::EncodeDate(1900, 3, 1));
-    s.WriteText(0, 2, "S\xe3o Jo\xe3o");        // Latin-1 bytes
-    s.WriteText(1, 2, "a\x01z & <b> \"c\"");   // a control character and XML's own
-    s.WriteText(2, 2, "");                     // nothing to show: no cell
+    s.WriteText(0, 2, "S\xe3o Jo\xe3o");      // Latin-1 bytes
+    s.WriteText(1, 2, "a\x01z & <b> \"c\"");  // a control character and XML's own
+    s.WriteText(2, 2, "");                    // nothing to show: no cell
     s.SetColumnWidth(0, 20);
     book.SaveAs(Path("tipos.xlsx"));
 
@@ -123,8 +123,10 @@ TEST_F(XlsxTest, RowsWrittenInAnyOrderComeOutInRowOrder) {
         std::vector<std::pair<int, int>> cells;  // (row, value) in the order written
         bool streaming;
     };
-    std::vector<Case> cases = {{"in order", {}, true}, {"header after the first row", {}, true},
-                               {"backwards", {}, false}, {"rewritten at the end", {}, false}};
+    std::vector<Case> cases = {{"in order", {}, true},
+                               {"header after the first row", {}, true},
+                               {"backwards", {}, false},
+                               {"rewritten at the end", {}, false}};
     for (int r = 0; r < kRows; ++r) cases[0].cells.push_back({r, r});
     cases[1].cells = {{1, 1}, {0, 0}};  // a loop that writes the header with the first record
     for (int r = 2; r < kRows; ++r) cases[1].cells.push_back({r, r});
@@ -146,7 +148,8 @@ TEST_F(XlsxTest, RowsWrittenInAnyOrderComeOutInRowOrder) {
         // Kept after the save: more rows, saved again.
         book.Sheet(0).WriteText(1, kRows, "fim");
         book.Save();
-        EXPECT_EQ(XlsxReadBack(Path("ordem.xlsx")), "[Sheet1]\n" + expected + "B" + std::to_string(kRows + 1) + " str 'fim'\n");
+        EXPECT_EQ(XlsxReadBack(Path("ordem.xlsx")),
+                  "[Sheet1]\n" + expected + "B" + std::to_string(kRows + 1) + " str 'fim'\n");
     }
 }
 
@@ -160,7 +163,8 @@ TEST_F(XlsxTest, SaveReportsItsProgress) {
         EXPECT_EQ(fs::exists(Path("grande.xlsx")), done == total);  // the last call: written
     };
     book.SaveAs(Path("grande.xlsx"));
-    EXPECT_EQ(calls, (std::vector<std::pair<int64_t, int64_t>>{{4096, 10001}, {8192, 10001}, {10000, 10001}, {10001, 10001}}));
+    EXPECT_EQ(calls,
+              (std::vector<std::pair<int64_t, int64_t>>{{4096, 10001}, {8192, 10001}, {10000, 10001}, {10001, 10001}}));
 }
 
 TEST_F(XlsxTest, RefusesWhatASpreadsheetCannotHold) {
@@ -257,7 +261,8 @@ TEST_F(XlsxTest, AFullDiskLeavesTheExistingFileWhole) {
         book.SaveAs(Path("rel.xlsx"));
         ADD_FAILURE() << "saved on a full disk";
     } catch (const core::EFileError& e) {
-        EXPECT_EQ(e.message(), "Não foi possível gravar o arquivo \"" + Path("rel.xlsx") + "\": não há espaço livre no disco.");
+        EXPECT_EQ(e.message(),
+                  "Não foi possível gravar o arquivo \"" + Path("rel.xlsx") + "\": não há espaço livre no disco.");
     }
     EXPECT_EQ(Slurp(Path("rel.xlsx")), "antigo");
     EXPECT_EQ(Listing(), std::vector<std::string>{"rel.xlsx"});
