@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$root/build
 scale=100
-runs=3
+runs=5
 args=("$@")
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -28,7 +28,8 @@ while [ $# -gt 0 ]; do
     esac
 done
 if [ -z "${ERPDB_TEST_SERVER:-}" ]; then
-    exec "$root/scripts/with-postgres" "$0" "${args[@]}"
+    # Room in the server's buffers for the whole database (about 0.7 GB at scale 100).
+    ERPDB_PG_SHARED_BUFFERS=${ERPDB_PG_SHARED_BUFFERS:-2GB} exec "$root/scripts/with-postgres" "$0" "${args[@]}"
 fi
 
 erpdb=$build/bin/erpdb
@@ -61,30 +62,27 @@ first_value() {
         inblock { print $c; exit }' "$1"
 }
 
-# Best wall time of `runs` runs (after one warm-up) of balanco_rows on a server name.
-engine_best() {
-    local name=$1 best="" t
-    "$rows" --db "$name" --credentials "$db" "${args_rows[@]}" > "$work/$2.csv"
-    for _ in $(seq "$runs"); do
-        "$rows" --db "$name" --credentials "$db" "${args_rows[@]}" --time > /dev/null 2> "$work/time"
-        t=$(sed -n 's/^chain_seconds=//p' "$work/time")
-        if [ -z "$best" ] || [ "$(echo "$t < $best" | bc)" = 1 ]; then best=$t; fi
-    done
-    echo "$best"
+# One run of each side; the engine's time is its own (opening and reading the three
+# statements), psql's is wall time less its start and logon (measured below).
+engine_run() {
+    "$rows" --db "$1" --credentials "$db" "${args_rows[@]}" --time > /dev/null 2> "$work/time"
+    sed -n 's/^chain_seconds=//p' "$work/time"
 }
-
-sqlite_s=$(engine_best "$db" sqlite)
-pg_s=$(engine_best "$server" pg)
-
-# The anchor: psql on the same server as its administrator, with the totals the chain hands on.
-saldo_total=$(first_value "$work/pg.csv" Qr_Relatorio SALDO_TOTAL)
-total_geral=$(first_value "$work/pg.csv" Qr_Estoque TOTAL_GERAL_ATIVO)
 psql_run() {
     psql "$server user=erp_admin" -X -q -v ON_ERROR_STOP=1 -v empresa=1 -v ini=2026-04-01 -v fim=2026-06-30 \
         -v base=2026-06-30 -v almox='{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16}' \
         -v total_ativo_receber="$saldo_total" -v total_ativo="$total_geral" -A -F, -f "$here/balanco_postgres.sql"
 }
+min() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
+
+# The rows of each (and a warm-up: the server's buffers and the files' pages filled).
+"$rows" --db "$db" --credentials "$db" "${args_rows[@]}" > "$work/sqlite.csv"
+"$rows" --db "$server" --credentials "$db" "${args_rows[@]}" > "$work/pg.csv"
+# The anchor runs as the server's administrator, with the totals the chain hands on.
+saldo_total=$(first_value "$work/pg.csv" Qr_Relatorio SALDO_TOTAL)
+total_geral=$(first_value "$work/pg.csv" Qr_Estoque TOTAL_GERAL_ATIVO)
 psql_run > "$work/psql.csv"
+
 # psql's own start and logon, taken off its times (the engine's are counted from the open
 # of the first statement).
 overhead=""
@@ -92,16 +90,19 @@ for _ in $(seq "$runs"); do
     a=$(date +%s.%N)
     psql "$server user=erp_admin" -X -q -c 'SELECT 1' > /dev/null
     b=$(date +%s.%N)
-    t=$(echo "$b - $a" | bc)
-    if [ -z "$overhead" ] || [ "$(echo "$t < $overhead" | bc)" = 1 ]; then overhead=$t; fi
+    overhead=$(min "$overhead" "$(echo "$b - $a" | bc)")
 done
-psql_s=""
+
+# Rounds of the three in turn, so that a slow moment of the machine weighs on all of them;
+# the best of each.
+sqlite_s="" pg_s="" psql_s=""
 for _ in $(seq "$runs"); do
+    sqlite_s=$(min "$sqlite_s" "$(engine_run "$db")")
+    pg_s=$(min "$pg_s" "$(engine_run "$server")")
     a=$(date +%s.%N)
     psql_run > /dev/null
     b=$(date +%s.%N)
-    t=$(echo "$b - $a - $overhead" | bc)
-    if [ -z "$psql_s" ] || [ "$(echo "$t < $psql_s" | bc)" = 1 ]; then psql_s=$t; fi
+    psql_s=$(min "$psql_s" "$(echo "$b - $a - $overhead" | bc)")
 done
 
 # The receivables total of each, so that a reader sees the three computed the same thing.
