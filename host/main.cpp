@@ -128,8 +128,9 @@ int main(int argc, char** argv) {
     }
     if (cfg.dbFolder.empty()) UsageError("--db DIR is required (or ERPDB_DIR)");
     // Checked before anything is asked: a missing folder is named, never a password prompt
-    // followed by the engine's "cannot resolve" error.
-    {
+    // followed by the engine's "cannot resolve" error. A PostgreSQL server name is no folder:
+    // the server answers for it at the login.
+    if (!dbe::IsPostgresServer(cfg.dbFolder)) {
         std::error_code ec;
         if (!std::filesystem::is_directory(cfg.dbFolder, ec)) {
             std::cerr << "erphost: --db: no such database folder: " << cfg.dbFolder << "\n";

@@ -1,6 +1,7 @@
 // erphost --batch on a small fixture database: the PDF read back with pdftotext -layout,
 // the preview picture, the refusals (the window's own messages, what the window does not
-// offer the user) and the usage errors of the options.
+// offer the user) and the usage errors of the options. The batch runs log in on the suite's
+// backend (TestBackend.h): on a PostgreSQL server, the same PDF and the same refusals.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "BalancoJanelaFixture.h"
+#include "TestBackend.h"
 
 namespace {
 
@@ -59,10 +61,10 @@ protected:
     // A run of March 2026 for company 1, every local company, warehouses 1 and 2, with the
     // options given replacing or adding to those.
     std::vector<std::string> Marco(std::vector<std::string> extra = {}) {
-        std::vector<std::string> a = {"--batch",         "--db",  fx_.dir,           "--user", fx_.user,
-                                      "--empresa",       "1",     "--empresa-local", "0",      "--inicio",
-                                      "01/03/2026",      "--fim", "31/03/2026",      "--base", "31/03/2026",
-                                      "--almoxarifados", "1,2",   "--pdf",           Pdf()};
+        std::vector<std::string> a = {
+            "--batch", "--db",     Db(),         "--user", fx_.user,     "--empresa", "1",          "--empresa-local",
+            "0",       "--inicio", "01/03/2026", "--fim",  "31/03/2026", "--base",    "31/03/2026", "--almoxarifados",
+            "1,2",     "--pdf",    Pdf()};
         for (size_t i = 0; i + 1 < extra.size(); i += 2) {
             auto it = std::find(a.begin(), a.end(), extra[i]);
             if (it != a.end() && extra[i + 1] != "")
@@ -75,6 +77,8 @@ protected:
         return a;
     }
     std::string Pdf() const { return fx_.root + "/balanco.pdf"; }
+    // The fixture's database on the suite's backend: its folder, or a copy on the server.
+    std::string Db() const { return testsupport::ServerFor(fx_.dir, {{fx_.user, fx_.password}}); }
     // Nothing written beside the PDF but what the test itself wrote.
     bool SoArquivosDoTeste() const {
         for (const auto& e : fs::directory_iterator(fx_.root)) {
