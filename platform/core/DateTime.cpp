@@ -113,15 +113,15 @@ std::string FormatDateTime(const std::string& format, TDateTime value) {
         const char c = lowerAt(i);
         size_t run = 1;
         while (lowerAt(i + run) == c && c != '\0') ++run;
+        // d, m, h, n, s: one letter writes the number as it is, two or more write two digits
+        // and take two letters of the format.
+        auto number = [&](int v) {
+            out += run >= 2 ? Pad(v, 2) : std::to_string(v);
+            i += run >= 2 ? 2 : 1;
+        };
         switch (c) {
-        case 'd':
-            out += run >= 2 ? Pad(p.day, 2) : std::to_string(p.day);
-            i += run >= 2 ? 2 : 1;
-            continue;
-        case 'm':
-            out += run >= 2 ? Pad(p.month, 2) : std::to_string(p.month);
-            i += run >= 2 ? 2 : 1;
-            continue;
+        case 'd': number(p.day); continue;
+        case 'm': number(p.month); continue;
         case 'y':
             if (run >= 4) {
                 out += Pad(p.year, 4);
@@ -131,18 +131,9 @@ std::string FormatDateTime(const std::string& format, TDateTime value) {
                 i += run >= 2 ? 2 : 1;
             }
             continue;
-        case 'h':
-            out += run >= 2 ? Pad(p.hour, 2) : std::to_string(p.hour);
-            i += run >= 2 ? 2 : 1;
-            continue;
-        case 'n':
-            out += run >= 2 ? Pad(p.minute, 2) : std::to_string(p.minute);
-            i += run >= 2 ? 2 : 1;
-            continue;
-        case 's':
-            out += run >= 2 ? Pad(p.second, 2) : std::to_string(p.second);
-            i += run >= 2 ? 2 : 1;
-            continue;
+        case 'h': number(p.hour); continue;
+        case 'n': number(p.minute); continue;
+        case 's': number(p.second); continue;
         case '/':
             out += FormatSettings::Current().dateSeparator;
             ++i;

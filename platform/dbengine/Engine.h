@@ -83,24 +83,9 @@ struct Value {
         x.f = v;
         return x;
     }
-    static Value Text(std::string v) {
-        Value x;
-        x.kind = Kind::Text;
-        x.s = std::move(v);
-        return x;
-    }
-    static Value DateIso(std::string v) {
-        Value x;
-        x.kind = Kind::Date;
-        x.s = std::move(v);
-        return x;
-    }
-    static Value Blob(std::string v) {
-        Value x;
-        x.kind = Kind::Blob;
-        x.s = std::move(v);
-        return x;
-    }
+    static Value Text(std::string v) { return {.kind = Kind::Text, .s = std::move(v)}; }
+    static Value DateIso(std::string v) { return {.kind = Kind::Date, .s = std::move(v)}; }
+    static Value Blob(std::string v) { return {.kind = Kind::Blob, .s = std::move(v)}; }
     bool isNull() const { return kind == Kind::Null; }
 };
 
